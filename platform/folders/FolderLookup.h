@@ -1,0 +1,21 @@
+#pragma once
+// Stand-in for the system's folder lookups: where the desktop and the application-support folders are.
+
+#include <string>
+
+namespace Platform {
+
+// Folder kinds, numbered as the core's osPathType.
+enum FolderKind {
+    kFolderDesktop = 0,           // $XDG_DESKTOP_DIR, else ~/Desktop
+    kFolderLocalAppSupport = 1,   // $XDG_DATA_HOME, else ~/.local/share
+    kFolderLocalAppSupport2 = 2,  // same as 1
+    kFolderUserAppSupport = 3     // same as 1: Linux has no machine-wide folder the user may write
+};
+
+// Writes the folder's path (no trailing '/', unless it is "/") into `path`.
+// False, with `path` empty, for an unknown kind or when neither the variable nor an absolute HOME is set.
+// The folder is not required to exist and is not created.
+bool findFolder(int kind, std::string& path);
+
+} // namespace Platform
