@@ -1,0 +1,19 @@
+#pragma once
+// Checks on names that become file or folder names inside a preset folder, and bounded path building.
+
+#include <cstddef>
+
+constexpr size_t kPresetPathSize = 1024;
+
+// A single folder entry: not empty, not "." or "..", no '/' or '\', no control characters.
+bool isSafePresetName(const char* name);
+bool isSafePresetName(const char* name, size_t length);
+
+// A relative path of one name or "category/name" (after '\' became '/'), each part safe.
+bool isSafePresetRelativePath(const char* path);
+
+// Appends the texts to out (holding outSize bytes). False, with out empty, when the result does not fit.
+bool joinPath(char* out, size_t outSize, const char* a, const char* b = nullptr, const char* c = nullptr,
+              const char* d = nullptr);
+
+void toForwardSlashes(char* path);
