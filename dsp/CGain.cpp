@@ -1,0 +1,104 @@
+#include "dsp/CGain.h"
+
+#include "platform/ipp/ipps.h"
+
+#include <climits>
+#include <cmath>
+
+namespace DSP {
+
+namespace {
+constexpr double kGlide = 0.005;
+constexpr double kSettled = 1e-4;
+} // namespace
+
+void CGain::setGainCoeff(float gain)
+{
+    target_.store(gain, std::memory_order_relaxed);
+}
+
+void CGain::processReplaceMinMax(float** channels, long n)
+{
+    if (!channels || !channels[0] || !channels[1] || n < 1)
+        return;
+    float* left = channels[0];
+    float* right = channels[1];
+    const float target = target_.load(std::memory_order_relaxed);
+    float minL = 0.0f, maxL = 0.0f, minR = 0.0f, maxR = 0.0f;
+
+    // Decided once per block: a block that starts gliding glides to its end.
+    if (std::fabs(static_cast<double>(target) - 1e-19 - static_cast<double>(current_)) >= kSettled) {
+        float current = current_;
+        for (long i = 0; i < n; ++i) {
+            current = static_cast<float>(current + static_cast<double>(target - current) * kGlide);
+            const float l = left[i] * current;
+            const float r = right[i] * current;
+            left[i] = l;
+            right[i] = r;
+            minL = l < minL ? l : minL;
+            maxL = l > maxL ? l : maxL;
+            minR = r < minR ? r : minR;
+            maxR = r > maxR ? r : maxR;
+        }
+        current_ = current;
+    } else {
+        long done = 0;
+        while (done < n) {
+            const int part = (n - done) > INT_MAX ? INT_MAX : static_cast<int>(n - done);
+            ippsMulC_32f_I(target, left + done, part);
+            ippsMulC_32f_I(target, right + done, part);
+            float v = 0.0f;
+            if (ippsMin_32f(left + done, part, &v) == ippStsNoErr && v < minL)
+                minL = v;
+            if (ippsMax_32f(left + done, part, &v) == ippStsNoErr && v > maxL)
+                maxL = v;
+            if (ippsMin_32f(right + done, part, &v) == ippStsNoErr && v < minR)
+                minR = v;
+            if (ippsMax_32f(right + done, part, &v) == ippStsNoErr && v > maxR)
+                maxR = v;
+            done += part;
+        }
+    }
+    mergeExtremes(minL, maxL, minR, maxR);
+}
+
+void CGain::mergeExtremes(float minL, float maxL, float minR, float maxR)
+{
+    // Only the audio thread raises the extremes; a concurrent reset may lose one block's worth.
+    if (minL < minLeft_.load(std::memory_order_relaxed))
+        minLeft_.store(minL, std::memory_order_relaxed);
+    if (maxL > maxLeft_.load(std::memory_order_relaxed))
+        maxLeft_.store(maxL, std::memory_order_relaxed);
+    if (minR < minRight_.load(std::memory_order_relaxed))
+        minRight_.store(minR, std::memory_order_relaxed);
+    if (maxR > maxRight_.load(std::memory_order_relaxed))
+        maxRight_.store(maxR, std::memory_order_relaxed);
+}
+
+void CGain::getAbsMin(float& left, float& right) const
+{
+    left = std::fabs(minLeft_.load(std::memory_order_relaxed));
+    right = std::fabs(minRight_.load(std::memory_order_relaxed));
+}
+
+void CGain::getAbsMax(float& left, float& right) const
+{
+    left = std::fabs(maxLeft_.load(std::memory_order_relaxed));
+    right = std::fabs(maxRight_.load(std::memory_order_relaxed));
+}
+
+void CGain::resetMinMax()
+{
+    minLeft_.store(0.0f, std::memory_order_relaxed);
+    maxLeft_.store(0.0f, std::memory_order_relaxed);
+    minRight_.store(0.0f, std::memory_order_relaxed);
+    maxRight_.store(0.0f, std::memory_order_relaxed);
+}
+
+void CGain::reset()
+{
+    current_ = target_.load(std::memory_order_relaxed);
+    resetMinMax();
+}
+
+} // namespace DSP
