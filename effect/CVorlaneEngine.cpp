@@ -1,0 +1,531 @@
+#include "effect/CVorlaneEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/ipp/ipps.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+template <typename T>
+T clampUnit(T v)
+{
+    return v < T(0) ? T(0) : (v > T(1) ? T(1) : v);
+}
+
+// Truncation toward zero into an int32, safe for any double (NaN gives 0).
+int32_t truncToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+// Samples of a millisecond length: the product in single precision, the scaling in double.
+int32_t msToSamples(float rate, float ms)
+{
+    return truncToInt(double(rate * ms) * 0.001);
+}
+
+} // namespace
+
+CVorlaneEngine::CVorlaneEngine()
+{
+    filter_.mode = 1;  // two-pole low-pass
+    filter_.setSamplerate(sampleRate_);
+    recomputeDerivedLengths();
+}
+
+CVorlaneEngine::~CVorlaneEngine()
+{
+    freeArrays();
+}
+
+void CVorlaneEngine::freeArrays()
+{
+    ippsFree(ringBaseL_);
+    ippsFree(ringBaseR_);
+    ippsFree(captureBaseL_);
+    ippsFree(captureBaseR_);
+    ringBaseL_ = ringBaseR_ = captureBaseL_ = captureBaseR_ = nullptr;
+    ringL_ = ringR_ = captureL_ = captureR_ = nullptr;
+}
+
+float CVorlaneEngine::curve(float x, float c)
+{
+    if (c < 0.0f)
+        return (1.0f - c) * x / (1.0f - c * x);
+    const float r = 1.0f - x;
+    return 1.0f - (1.0f + c) * r / (1.0f + c * r);
+}
+
+float CVorlaneEngine::quantise(float x, float q)
+{
+    if (q == 0.0f)
+        return x;
+    const float levels = (1.0f - q) * 255.0f;
+    if (levels <= 0.0f)
+        return x > 0.5f ? 1.0f : 0.0f;
+    const float h = float(std::floor(double(x * levels)) / double(levels));
+    if (h == 0.0f && x > 0.0f)
+        return 1.0f / 255.0f;
+    return h;
+}
+
+float CVorlaneEngine::getEnvelopeValue_fade_out(STATE_INFO& s)
+{
+    if (s.envelope >= 1.0) {
+        s.envelope = 1.0;
+        return 1.0f;
+    }
+    s.envelope += s.downStep;
+    return quantise(curve(float(s.envelope), s.downCurve), s.quantiser);
+}
+
+float CVorlaneEngine::getEnvelopeValue_fade_in(STATE_INFO& s)
+{
+    if (s.envelope <= 0.0) {
+        s.envelope = 0.0;
+        return 0.0f;
+    }
+    s.envelope = clampUnit(s.envelope - s.upStep);
+    return quantise(curve(float(s.envelope), s.upCurve), s.quantiser);
+}
+
+float CVorlaneEngine::powerDownNormalised(float ms)
+{
+    const float u = (ms - 5.0f) / 4995.0f;
+    return 21.0f * u / (1.0f + 20.0f * u);
+}
+
+void CVorlaneEngine::setSampleRate(float rate)
+{
+    if (!(rate > 0.0f) || !std::isfinite(rate))
+        return;
+    sampleRate_ = rate;
+    inverseSampleRate_ = 1.0 / double(rate);
+
+    const uint32_t newRing = uint32_t(std::max<int32_t>(kGuard, msToSamples(rate, kMaxPowerDownMs * 1.2f)));
+    if (newRing != ringSize_ || ringBaseL_ == nullptr) {
+        const int total = int(newRing) + 2 * kGuard;
+        float* l = ippsMalloc_32f(total);
+        float* r = ippsMalloc_32f(total);
+        ippsZero_32f(l, total);
+        ippsZero_32f(r, total);
+        ippsFree(ringBaseL_);
+        ippsFree(ringBaseR_);
+        ringBaseL_ = l;
+        ringBaseR_ = r;
+        ringL_ = l + kGuard;
+        ringR_ = r + kGuard;
+        ringSize_ = newRing;
+        writeIndex_ = 0;
+        readPosition_ = 0.0;
+    }
+
+    captureLength_ = uint32_t(std::max<int32_t>(1, msToSamples(rate, kCaptureMs)));
+    const int captureTotal = int(captureLength_) + 2 * kGuard;
+    float* cl = ippsMalloc_32f(captureTotal);
+    float* cr = ippsMalloc_32f(captureTotal);
+    ippsZero_32f(cl, captureTotal);
+    ippsZero_32f(cr, captureTotal);
+    ippsFree(captureBaseL_);
+    ippsFree(captureBaseR_);
+    captureBaseL_ = cl;
+    captureBaseR_ = cr;
+    captureL_ = cl + kGuard;
+    captureR_ = cr + kGuard;
+    captureActive_ = false;
+    captureCount_ = 0;
+
+    filter_.setSamplerate(rate);
+    // Lengths in samples follow the rate, so a power down keeps its time and never outgrows
+    // the ring or the capture.
+    recomputeDerivedLengths();
+}
+
+void CVorlaneEngine::recomputeDerivedLengths()
+{
+    STATE_INFO& s = state;
+    const float sr = sampleRate_;
+
+    const int32_t pd = std::max<int32_t>(1, msToSamples(sr, s.powerDownMs));
+    s.downStep = 1.0 / pd;
+
+    const int32_t tenMs = std::max<int32_t>(1, msToSamples(sr, 10.0f));
+    if (pd >= tenMs) {
+        s.endFadeStart = pd - tenMs;
+        s.endFadeStep = 1.0 / tenMs;
+    } else {
+        s.endFadeStart = 0;
+        s.endFadeStep = 1.0 / pd;
+    }
+
+    s.powerUpSamples = std::max<int32_t>(0, msToSamples(sr, s.powerUpMs));
+    s.upStep = 1.0 / std::max<int32_t>(1, s.powerUpSamples);
+
+    const int32_t fadeIn = msToSamples(sr, s.fadeInMs);
+    // A zero-length fade-in completes within one sample.
+    s.fadeInStep = fadeIn > 0 ? 1.0 / fadeIn : 1.0;
+
+    float crossMs = float(truncToInt(double(s.powerUpMs * s.xFadeAmount)));
+    crossMs = std::clamp(crossMs, 0.0f, kMaxCrossFadeMs);
+    s.xFadeSamples = std::max<int32_t>(0, msToSamples(sr, crossMs));
+}
+
+void CVorlaneEngine::recomputeQuantiser(float stepSize)
+{
+    STATE_INFO& s = state;
+    const float b = std::max(0.0f, 0.98f - 0.98f * s.powerDownNorm);
+    if (stepSize > 0.01f) {
+        const float q = (b + (1.0f - b) * stepSize) * 0.1f;
+        s.quantiser = float(double(q) * 0.8 + 0.8999999985098839);
+    } else {
+        s.quantiser = 0.0f;
+    }
+}
+
+void CVorlaneEngine::setNumSincTaps(int taps)
+{
+    numSincTaps_ = (taps == 4 || taps == 8 || taps == 16) ? taps : 16;
+    sinc_.setTapsPerSide(numSincTaps_);
+}
+
+void CVorlaneEngine::resetState()
+{
+    if (ringBaseL_ != nullptr) {
+        std::memset(ringBaseL_, 0, sizeof(float) * (ringSize_ + 2 * kGuard));
+        std::memset(ringBaseR_, 0, sizeof(float) * (ringSize_ + 2 * kGuard));
+    }
+    state.envelope = 0.0;
+    filterEnvelope_ = 0.0;
+    envelopeCounter_ = 0;
+    state.stopped = false;
+    state.running = true;
+    writeIndex_ = 0;
+    readPosition_ = 0.0;
+    state.fadeVolume = 1.0;
+    state.fadeInActive = false;
+    captureActive_ = false;
+    speedSlipPhase_ = volumeSlipPhase_ = filterSlipPhase_ = 0.0;
+}
+
+void CVorlaneEngine::switchStopState(bool stop)
+{
+    STATE_INFO& s = state;
+    const bool old = s.stopped;
+    s.stopped = stop;
+    s.running = !stop;
+    if (old == stop)
+        return;
+
+    bool interrupted = false;
+    int32_t count = 0;
+    if (stop) {
+        s.fadeInActive = false;
+        interrupted = s.envelope > 0.0;
+        // The power down continues from the current envelope.
+        envelopeCounter_ = truncToInt(s.envelope / s.downStep);
+        count = truncToInt((1.0 - s.envelope) * s.powerUpSamples);
+        captureActive_ = false;
+    } else {
+        interrupted = s.envelope < 1.0;
+        const int32_t done = truncToInt((1.0 - s.envelope) * s.powerUpSamples);
+        if (int64_t(s.powerUpSamples) - s.xFadeSamples - done < 0) {
+            s.xFadeStart = done;
+            s.xFadeLength = s.powerUpSamples - done;
+        } else {
+            s.xFadeStart = s.powerUpSamples - s.xFadeSamples;
+            s.xFadeLength = s.xFadeSamples;
+        }
+        count = truncToInt(s.envelope / s.downStep);
+    }
+
+    if (interrupted && s.xFadeSamples > 0 && ringL_ != nullptr && captureL_ != nullptr) {
+        // Only real input is captured: no more than the old path has ahead of it up to the
+        // newest written sample, and no more than the capture holds.
+        const int64_t start = int64_t(std::floor(readPosition_)) % int64_t(ringSize_);
+        const uint32_t first = uint32_t(start < 0 ? start + ringSize_ : start);
+        int64_t ahead = int64_t(writeIndex_) - int64_t(first);
+        if (ahead < 0)
+            ahead += ringSize_;
+        int64_t m = std::min<int64_t>(s.xFadeSamples, count);
+        m = std::min<int64_t>(m, ahead);
+        m = std::min<int64_t>(m, captureLength_);
+        if (m > 0) {
+            const uint32_t tail = uint32_t(std::min<int64_t>(m, int64_t(ringSize_) - first));
+            std::memcpy(captureL_, ringL_ + first, sizeof(float) * tail);
+            std::memcpy(captureR_, ringR_ + first, sizeof(float) * tail);
+            if (tail < m) {
+                std::memcpy(captureL_ + tail, ringL_, sizeof(float) * size_t(m - tail));
+                std::memcpy(captureR_ + tail, ringR_, sizeof(float) * size_t(m - tail));
+            }
+            captureCount_ = int32_t(m);
+            // The old path fades out within what was captured (it reads at most one sample
+            // per output sample).
+            captureFadeLength_ = int32_t(m);
+            captureRemaining_ = captureFadeLength_;
+            capturePosition_ = 0.0;
+            captureActive_ = true;
+        }
+    }
+
+    // The new path starts at the newest input.
+    readPosition_ = double(writeIndex_);
+    speedSlipPhase_ = volumeSlipPhase_ = filterSlipPhase_ = 0.0;
+}
+
+void CVorlaneEngine::writeRing(float** in, long n)
+{
+    if (ringL_ == nullptr || n <= 0)
+        return;
+    const float* srcL = in[0];
+    const float* srcR = in[1];
+    long count = n;
+    if (count > long(ringSize_)) {
+        // Only the newest ring-full survives anyway.
+        const long skip = count - long(ringSize_);
+        srcL += skip;
+        srcR += skip;
+        writeIndex_ = uint32_t((writeIndex_ + uint64_t(skip)) % ringSize_);
+        count = long(ringSize_);
+    }
+    const uint32_t first = uint32_t(std::min<long>(count, long(ringSize_ - writeIndex_)));
+    std::memcpy(ringL_ + writeIndex_, srcL, sizeof(float) * first);
+    std::memcpy(ringR_ + writeIndex_, srcR, sizeof(float) * first);
+    const bool wrapped = first < uint32_t(count);
+    if (wrapped) {
+        std::memcpy(ringL_, srcL + first, sizeof(float) * size_t(count - first));
+        std::memcpy(ringR_, srcR + first, sizeof(float) * size_t(count - first));
+    }
+    const uint32_t start = writeIndex_;
+    writeIndex_ = uint32_t((uint64_t(writeIndex_) + uint64_t(count)) % ringSize_);
+
+    // Keep the guards mirroring the other end of the ring.
+    const bool touchesHead = wrapped || start < uint32_t(kGuard);
+    const bool touchesTail = wrapped || start + uint32_t(count) > ringSize_ - uint32_t(kGuard);
+    if (touchesHead) {
+        std::memcpy(ringL_ + ringSize_, ringL_, sizeof(float) * kGuard);
+        std::memcpy(ringR_ + ringSize_, ringR_, sizeof(float) * kGuard);
+    }
+    if (touchesTail) {
+        std::memcpy(ringL_ - kGuard, ringL_ + ringSize_ - kGuard, sizeof(float) * kGuard);
+        std::memcpy(ringR_ - kGuard, ringR_ + ringSize_ - kGuard, sizeof(float) * kGuard);
+    }
+}
+
+double CVorlaneEngine::slipWobble(double phase) const
+{
+    return (1.0 - slipDepth) + (std::sin(kPi * phase) + 1.0) * 0.5 * slipDepth;
+}
+
+bool CVorlaneEngine::fx_process(float** in, float** out, long n)
+{
+    if (n <= 0)
+        return false;
+    STATE_INFO& s = state;
+    writeRing(in, n);
+
+    enum { kIdle, kDown, kUp };
+    int mode = kIdle;
+    if (s.stopped && s.envelope < 1.0)
+        mode = kDown;
+    else if (!s.stopped && (s.envelope > 0.0 || s.fadeInActive))
+        mode = kUp;
+    if (ringL_ == nullptr)
+        mode = kIdle;  // not sized yet: nothing to read from
+
+    const double inc = inverseSampleRate_ * slipRate;
+    float* inL = in[0];
+    float* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+
+    if (mode == kIdle) {
+        if (s.stopped) {
+            s.fadeVolume = 0.0;
+            std::memset(outL, 0, sizeof(float) * size_t(n));
+            std::memset(outR, 0, sizeof(float) * size_t(n));
+        } else {
+            s.fadeVolume = 1.0;
+            if (outL != inL)
+                std::memmove(outL, inL, sizeof(float) * size_t(n));
+            if (outR != inR)
+                std::memmove(outR, inR, sizeof(float) * size_t(n));
+        }
+        runFilter(out, n, mode, inc);
+        return false;
+    }
+
+    const bool down = mode == kDown;
+    const bool slipping = slipDepth != 0.0f;
+    const double ring = double(ringSize_);
+    // Index one past the newest written sample: taps at or beyond it hold no real input.
+    const int64_t writeEnd = int64_t(writeIndex_);
+
+    for (long i = 0; i < n; ++i) {
+        const float dryL = inL[i];
+        const float dryR = inR[i];
+        const float e = down ? getEnvelopeValue_fade_out(s) : getEnvelopeValue_fade_in(s);
+
+        const double p = speedSlipPhase_;
+        speedSlipPhase_ += inc;
+        if (speedSlipPhase_ >= 2.0)
+            speedSlipPhase_ -= 2.0;
+        const double w = slipping ? slipWobble(p) : 1.0;
+        slipValue_ = float(w * e * s.range);
+        float v = 1.0f - slipValue_;
+        if (s.stepsSlip)
+            v = quantise(1.0f - slipValue_, s.quantiser);
+
+        if (!(e > 0.0f && e < 1.0f)) {
+            if (down) {
+                outL[i] = 0.0f;
+                outR[i] = 0.0f;
+            } else {
+                const float g = clampUnit(float(s.fadeVolume + s.fadeInStep));
+                s.fadeVolume = g;
+                s.fadeInActive = g < 1.0f;
+                outL[i] = dryL * g;
+                outR[i] = dryR * g;
+            }
+            continue;
+        }
+
+        const int64_t ip = int64_t(readPosition_);
+        const double fr = readPosition_ - double(ip);
+        int64_t ahead = writeEnd - ip;
+        if (ahead <= 0)
+            ahead += ringSize_;
+        double sumL = 0.0, sumR = 0.0;
+        sinc_.read(ringL_ + ip, ringR_ + ip, fr, double(v),
+                   int(std::min<int64_t>(ahead, CSincInterpolator::kMaxTaps)), sumL, sumR);
+        float yL = float(sumL);
+        float yR = float(sumR);
+
+        if (captureActive_) {
+            const float h = float(captureRemaining_) / float(captureFadeLength_);
+            yL *= 1.0f - h;
+            yR *= 1.0f - h;
+            const int32_t ci = int32_t(capturePosition_);
+            float cL = 0.0f, cR = 0.0f;
+            if (ci >= 0 && ci < captureCount_) {
+                cL = captureL_[ci];
+                cR = captureR_[ci];
+                if (ci + 1 < captureCount_) {
+                    const float t = float(capturePosition_ - ci);
+                    cL += (captureL_[ci + 1] - cL) * t;
+                    cR += (captureR_[ci + 1] - cR) * t;
+                }
+            } else if (captureCount_ > 0) {
+                cL = captureL_[captureCount_ - 1];
+                cR = captureR_[captureCount_ - 1];
+            }
+            yL += h * cL;
+            yR += h * cR;
+            capturePosition_ += v;
+            if (--captureRemaining_ <= 0)
+                captureActive_ = false;
+        }
+
+        const double pv = volumeSlipPhase_;
+        volumeSlipPhase_ += inc;
+        if (volumeSlipPhase_ >= 2.0)
+            volumeSlipPhase_ -= 2.0;
+        const float g0 = curve(1.0f - e, -volumeCurve);
+        float vol = (1.0f - s.volumeModifier) + g0 * s.volumeModifier;
+        if (s.volumeSlipOn) {
+            const double wv = slipping ? slipWobble(pv) : 1.0;
+            vol *= 1.0f - float(wv * e * s.volumeModifier);
+        }
+        if (volumeCurve > 0.0f)
+            vol *= vol;
+
+        if (down) {
+            float g = envelopeCounter_ >= s.endFadeStart ? float(s.fadeVolume - s.endFadeStep) : 1.0f;
+            g = clampUnit(g);
+            yL *= vol * g;
+            yR *= vol * g;
+            s.fadeVolume = g;
+        } else {
+            const float g = clampUnit(float(s.fadeVolume + s.fadeInStep));
+            yL *= vol * g;
+            yR *= vol * g;
+            s.fadeVolume = g;
+            s.fadeInActive = g < 1.0f;
+            if (s.xFadeLength > 0) {
+                const int32_t j = truncToInt((1.0 - s.envelope) * s.powerUpSamples);
+                if (j > s.xFadeStart) {
+                    const float t = float(j - s.xFadeStart) / float(s.xFadeLength);
+                    if (t < 1.0f) {
+                        yL = yL * (1.0f - t) + dryL * t;
+                        yR = yR * (1.0f - t) + dryR * t;
+                    }
+                }
+            }
+        }
+        outL[i] = yL;
+        outR[i] = yR;
+
+        readPosition_ += v;
+        if (readPosition_ >= ring)
+            readPosition_ -= ring;
+        if (envelopeCounter_ < std::numeric_limits<int32_t>::max())
+            ++envelopeCounter_;
+    }
+
+    runFilter(out, n, mode, inc);
+    return true;
+}
+
+void CVorlaneEngine::runFilter(float** out, long n, int mode, double inc)
+{
+    const STATE_INFO& s = state;
+    const bool slipping = slipDepth != 0.0f;
+    for (long i = 0; i < n; ++i) {
+        double f0;
+        if (mode == 0)
+            f0 = s.stopped ? 0.0 : 1.0;
+        else if (mode == 1)
+            f0 = filterEnvelope_ - s.downStep;
+        else
+            f0 = filterEnvelope_ + s.upStep;
+        float f = clampUnit(float(f0));
+        filterEnvelope_ = f;
+
+        const double p = filterSlipPhase_;
+        filterSlipPhase_ += inc;
+        if (filterSlipPhase_ >= 2.0)
+            filterSlipPhase_ -= 2.0;
+        if (s.filterSlipOn) {
+            const double w = slipping ? slipWobble(p) : 1.0;
+            f = f + (1.0f - f) * float(w * f * filterAmount);
+        }
+
+        // depth 0 is the fully open filter; the filtered signal is blended in with the depth so
+        // the open filter is exactly the input at every rate, without a click when it engages.
+        const float g = curve(f, -3.0f * filterCurve);
+        const float depth = filterAmount * (1.0f - g);
+        const float blend = std::min(1.0f, depth * 20.0f);
+
+        float l = out[0][i];
+        float r = out[1][i];
+        float* pair[2] = {&l, &r};
+        filter_.setParameter(0, (1.0f - depth) * 0.95f + 0.05f);
+        filter_.setParameter(1, depth);
+        filter_.update(0);
+        filter_.process(pair, 1, 0);
+        if (blend > 0.0f) {
+            out[0][i] += (l - out[0][i]) * blend;
+            out[1][i] += (r - out[1][i]) * blend;
+        }
+    }
+}
