@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Ambri {
+
+enum CDrawStyle { kDrawStroked = 0, kDrawFilled = 1, kDrawFilledAndStroked = 2 };
+enum CDrawMode { kDrawModeNormal = 3, kDrawModeAdditive = 4 };
+enum CHoriTxtAlign { kTextAlignLeft = 0, kTextAlignCenter = 1, kTextAlignRight = 2 };
+
+} // namespace Ambri

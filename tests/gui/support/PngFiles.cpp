@@ -1,0 +1,123 @@
+#include "PngFiles.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+
+namespace TestPng {
+
+bool saveBGRA(const std::string& path, const uint8_t* pixels, unsigned width, unsigned height, int stride)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_BGRA;
+    return png_image_write_to_file(&image, path.c_str(), 0, pixels, stride, nullptr) != 0;
+}
+
+bool loadBGRA(const std::string& path, std::vector<uint8_t>& pixels, unsigned& width, unsigned& height)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_BGRA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+namespace {
+
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v >> 24));
+    out.push_back(static_cast<uint8_t>(v >> 16));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body)
+{
+    put32(out, static_cast<uint32_t>(body.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+    put32(out, static_cast<uint32_t>(crc));
+}
+
+unsigned channels(int colorType)
+{
+    switch (colorType) {
+    case 0: return 1;
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    default: return 4;
+    }
+}
+
+} // namespace
+
+std::vector<uint8_t> encode(const Spec& spec)
+{
+    const unsigned bitsPerPixel = channels(spec.colorType) * spec.bitDepth;
+    const size_t rowBytes = (static_cast<size_t>(spec.width) * bitsPerPixel + 7) / 8;
+    std::vector<uint8_t> raw;
+    if (!spec.interlaced) {
+        for (unsigned y = 0; y < spec.height; ++y) {
+            raw.push_back(0);
+            raw.insert(raw.end(), spec.pixels.begin() + y * rowBytes, spec.pixels.begin() + (y + 1) * rowBytes);
+        }
+    } else {
+        // Adam7, whole-byte pixels only.
+        const unsigned bpp = bitsPerPixel / 8;
+        static const int xs[7] = {0, 4, 0, 2, 0, 1, 0}, ys[7] = {0, 0, 4, 0, 2, 0, 1};
+        static const int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+        for (int pass = 0; pass < 7; ++pass) {
+            if (static_cast<unsigned>(xs[pass]) >= spec.width)
+                continue;
+            for (unsigned y = ys[pass]; y < spec.height; y += dy[pass]) {
+                raw.push_back(0);
+                for (unsigned x = xs[pass]; x < spec.width; x += dx[pass]) {
+                    const uint8_t* p = spec.pixels.data() + y * rowBytes + x * bpp;
+                    raw.insert(raw.end(), p, p + bpp);
+                }
+            }
+        }
+    }
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, spec.width);
+    put32(ihdr, spec.height);
+    ihdr.push_back(static_cast<uint8_t>(spec.bitDepth));
+    ihdr.push_back(static_cast<uint8_t>(spec.colorType));
+    ihdr.push_back(0);
+    ihdr.push_back(0);
+    ihdr.push_back(spec.interlaced ? 1 : 0);
+    chunk(out, "IHDR", ihdr);
+    if (!spec.palette.empty())
+        chunk(out, "PLTE", spec.palette);
+    if (!spec.trns.empty())
+        chunk(out, "tRNS", spec.trns);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", {});
+    return out;
+}
+
+} // namespace TestPng
