@@ -50,7 +50,7 @@ const char* CInsertFX::CInserFXPPIDConverter::convertID(const char* storedID)
     }
 
     char padText[16];
-    const int padLength = std::snprintf(padText, sizeof padText, "%d", static_cast<int>(padIndex) + 1);
+    const int padLength = std::snprintf(padText, sizeof padText, "%lld", static_cast<long long>(padIndex) + 1);
     size_t used = 0;
     if (!appendText(result, sizeof result, used, "#FX#kPad", 8) ||
         !appendText(result, sizeof result, used, padText, static_cast<size_t>(padLength))) {
@@ -170,7 +170,7 @@ void CInsertFX::attachParameterToSlot(int padIndex, int effectSlot)
         const Zentil::ParameterPropertySetup* row = getPPSetup(static_cast<int>(p->getParameterNumber()));
         if (row) {
             char text[128];
-            const int idValues[] = {padIndex + 1, effectSlot};
+            const int idValues[] = {static_cast<int>(static_cast<unsigned>(padIndex) + 1u), effectSlot};
             if (fillSlotTemplate(row->idTemplate, idValues, 2, text, sizeof text))
                 p->setID(text);
             const int nameValues[] = {effectSlot};

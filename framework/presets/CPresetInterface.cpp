@@ -199,8 +199,16 @@ bool CPresetInterface::doAskOverwriteFile(const char* name, bool inFolder)
     char path[kPresetPathSize];
     bool fits;
     if (inFolder) {
-        const Wubrin::String extension = getPresetType()->getExtension(0);
-        fits = joinPath(path, sizeof path, mPresetFolder.c_str(), name, ".", extension.c_str());
+        char relative[kPresetPathSize];
+        if (!joinPath(relative, sizeof relative, name))
+            return false;
+        toForwardSlashes(relative);
+        if (!isSafePresetRelativePath(relative))
+            return false;
+        // The same name the save will use: the extension is added only when it is not there yet.
+        const Wubrin::String ending = Wubrin::String::fromText(".") + getPresetType()->getExtension(0);
+        const bool hasEnding = std::strcmp(getFileExt(relative), ending.c_str()) == 0;
+        fits = joinPath(path, sizeof path, mPresetFolder.c_str(), relative, hasEnding ? nullptr : ending.c_str());
     } else {
         fits = joinPath(path, sizeof path, name);
     }

@@ -1,6 +1,7 @@
 #include "framework/presets/PresetFileNames.h"
 
 #include <cstring>
+#include <initializer_list>
 
 bool isSafePresetName(const char* name, size_t length)
 {

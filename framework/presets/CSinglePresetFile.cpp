@@ -1,0 +1,106 @@
+#include "framework/presets/CSinglePresetFile.h"
+
+#include "framework/CInsertFX.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace Ambri {
+
+namespace {
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+void copyField(char* out, size_t fieldSize, const char* text)
+{
+    std::memset(out, 0, fieldSize + 1);
+    if (text)
+        std::strncpy(out, text, fieldSize);
+}
+} // namespace
+
+CSinglePresetFile::CSinglePresetFile()
+{
+    clear();
+    setPresetName("Default Preset");
+}
+
+void CSinglePresetFile::clear()
+{
+    std::memset(mEffectName, 0, sizeof mEffectName);
+    std::memset(mPresetName, 0, sizeof mPresetName);
+    mChunkLength = 0;
+}
+
+void CSinglePresetFile::setPresetName(const char* name)
+{
+    if (name == mPresetName)
+        return;
+    copyField(mPresetName, kPresetNameSize, name);
+}
+
+void CSinglePresetFile::setEffectName(const char* name)
+{
+    copyField(mEffectName, kEffectNameSize, name);
+}
+
+void CSinglePresetFile::toBytes(unsigned char* header) const
+{
+    std::memset(header, 0, kHeaderSize);
+    std::memcpy(header, mEffectName, std::strlen(mEffectName));
+    std::memcpy(header + 65, mPresetName, std::strlen(mPresetName));
+    const uint32_t length = static_cast<uint32_t>(mChunkLength);
+    for (int i = 0; i < 4; ++i)
+        header[196 + i] = static_cast<unsigned char>(length >> (8 * i));
+}
+
+void CSinglePresetFile::fromBytes(const unsigned char* header)
+{
+    clear();
+    std::memcpy(mEffectName, header, kEffectNameSize);
+    std::memcpy(mPresetName, header + 65, kPresetNameSize);
+    const uint32_t length = static_cast<uint32_t>(header[196]) | (static_cast<uint32_t>(header[197]) << 8) |
+                            (static_cast<uint32_t>(header[198]) << 16) | (static_cast<uint32_t>(header[199]) << 24);
+    mChunkLength = static_cast<int32_t>(length);
+}
+
+bool CSinglePresetFile::loadFromFile(CInsertFX* effect, const char* path)
+{
+    if (!effect || !path)
+        return false;
+    File file(std::fopen(path, "rb"));
+    if (!file)
+        return false;
+    struct stat st;
+    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+
+    unsigned char header[kHeaderSize];
+    if (std::fread(header, 1, kHeaderSize, file.get()) != kHeaderSize)
+        return false;
+    CSinglePresetFile read;
+    read.fromBytes(header);
+    if (std::strncmp(read.mEffectName, effect->getEffectName(), kEffectNameSize) != 0)
+        return false;
+    if (read.mChunkLength < 0 || static_cast<uint64_t>(read.mChunkLength) > fileSize - kHeaderSize)
+        return false;
+
+    const size_t length = static_cast<size_t>(read.mChunkLength);
+    std::unique_ptr<char[]> chunk(new char[length + 1]());
+    if (length > 0 && std::fread(chunk.get(), 1, length, file.get()) != length)
+        return false;
+    file.reset();
+
+    effect->beginSetPreset();
+    effect->setDataChunk(chunk.get(), static_cast<long>(length));
+    effect->endSetPreset();
+    *this = read;
+    return true;
+}
+
+} // namespace Ambri
