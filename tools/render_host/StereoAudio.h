@@ -1,6 +1,7 @@
 #pragma once
 // Planar stereo audio as the render host reads, generates and writes it.
 
+#include <cstddef>
 #include <vector>
 
 struct StereoAudio {
