@@ -11,7 +11,7 @@
 namespace Zentil {
 class ParameterProperty;
 struct ParameterPropertySetup;
-class CHostTimeInfo;
+struct CHostTimeInfo;
 } // namespace Zentil
 
 namespace Ambri {
