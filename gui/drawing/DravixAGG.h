@@ -82,20 +82,20 @@ public:
     using Image = DravixAGGImage;
     using LcdOrder = DravixLcdOrder;
 
-    enum BlendMode {
+    enum BlendMode : int {
         BlendClear = 0, BlendSrc, BlendDst, BlendSrcOver, BlendDstOver, BlendSrcIn, BlendDstIn, BlendSrcOut,
         BlendDstOut, BlendSrcAtop, BlendDstAtop, BlendXor, BlendAdd, BlendSub, BlendMultiply, BlendScreen,
         BlendOverlay, BlendDarken, BlendLighten, BlendColorDodge, BlendColorBurn, BlendHardLight,
         BlendSoftLight, BlendDifference, BlendExclusion, BlendContrast, BlendInvert, BlendInvertRgb,
         BlendAlpha = 28
     };
-    enum DrawPathFlag { FillOnly = 0, StrokeOnly = 1, FillAndStroke = 2, FillWithLineColor = 3 };
-    enum ImageFilter {
+    enum DrawPathFlag : int { FillOnly = 0, StrokeOnly = 1, FillAndStroke = 2, FillWithLineColor = 3 };
+    enum ImageFilter : int {
         NoFilter = 0, Bilinear, Hanning, Hermite, Quadric, Bicubic, Catrom, Spline16, Spline36, Blackman144
     };
-    enum TextAlignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignTop = 1, AlignBottom = 0, AlignBaseline = 0 };
-    enum TextHintsType { NoHinting = 0, NativeHinting = 1, AutoHinting = 2 };
-    enum FontCacheType { RasterFontCache = 0, GrayFontCache = 1, LcdFontCache = 2, VectorFontCache = 3 };
+    enum TextAlignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignTop = 1, AlignBottom = 0, AlignBaseline = 0 };
+    enum TextHintsType : int { NoHinting = 0, NativeHinting = 1, AutoHinting = 2 };
+    enum FontCacheType : int { RasterFontCache = 0, GrayFontCache = 1, LcdFontCache = 2, VectorFontCache = 3 };
 
     using RenBuf = agg::row_accessor<agg::int8u>;
     using Blender = agg::blender_rgba<agg::rgba8, agg::order_bgra>;

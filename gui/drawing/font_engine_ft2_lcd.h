@@ -23,14 +23,14 @@
 
 namespace agg {
 
-enum glyph_ft2_lcd_type {
+enum glyph_ft2_lcd_type : int {
     glyph_ft2_lcd_mono = 0,
     glyph_ft2_lcd_gray8 = 1,
     glyph_ft2_lcd_lcd = 2,
     glyph_ft2_lcd_outline = 3,
 };
 
-enum glyph_ft2_hining {
+enum glyph_ft2_hining : int {
     glyph_ft2_hinting_none = 0,
     glyph_ft2_hinting_native = 1,
     glyph_ft2_hinting_auto = 2,
