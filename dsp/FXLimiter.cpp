@@ -229,7 +229,7 @@ void FXLimiter::processActive(float* left, float* right, long n, bool autoReleas
         }
     }
 
-    const double rate = sampleRate_;
+    const float releaseScale = static_cast<float>(-kLn2 / (0.001 * sampleRate_));
     const float attack = attackCoeff_;
     const float threshold = threshold_;
     const double exponent = static_cast<double>(k_) - 1.0;
@@ -259,14 +259,15 @@ void FXLimiter::processActive(float* left, float* right, long n, bool autoReleas
         r = finiteOrZero(r);
 
         if (autoRelease && g != 0.0f) {
-            // 1.1 ms without reduction, 30.6 ms at 6 dB, 651.1 ms at 24 dB and more.
-            const double dB = std::log(static_cast<double>(g)) * kDbPerNeper;
-            const double o = std::min(1.0, std::max(0.0, dB / -24.0));
-            const double u = 1.0 - o;
-            const double t = (1.0 - 7.0 * u / (6.0 * u + 1.0)) * 650.0 + 0.1 + 1.0;
-            const double coeff = t > working ? riseCoeff_ : fallCoeff_;
+            // 1.1 ms without reduction, 30.6 ms at 6 dB, 651.1 ms at 24 dB and more; single precision
+            // is ample for a time constant.
+            const float dB = std::log(g) * static_cast<float>(kDbPerNeper);
+            const float o = std::min(1.0f, std::max(0.0f, dB / -24.0f));
+            const float u = 1.0f - o;
+            const float t = (1.0f - 7.0f * u / (6.0f * u + 1.0f)) * 650.0f + 0.1f + 1.0f;
+            const float coeff = t > working ? riseCoeff_ : fallCoeff_;
             working = static_cast<float>(working + (t - working) * coeff + 1e-19);
-            release = static_cast<float>(std::exp(-kLn2 / (working * 0.001 * rate)));
+            release = std::exp(releaseScale / working);
         }
 
         l *= g;
