@@ -76,12 +76,17 @@ bool CSinglePresetFile::loadFromFile(CInsertFX* effect, const char* path)
     if (!file)
         return false;
     struct stat st;
-    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
         return false;
-    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+    return loadFromStream(effect, file.get(), static_cast<uint64_t>(st.st_size));
+}
 
+bool CSinglePresetFile::loadFromStream(CInsertFX* effect, FILE* file, uint64_t fileSize)
+{
+    if (!effect || !file)
+        return false;
     unsigned char header[kHeaderSize];
-    if (std::fread(header, 1, kHeaderSize, file.get()) != kHeaderSize)
+    if (fileSize < kHeaderSize || std::fread(header, 1, kHeaderSize, file) != kHeaderSize)
         return false;
     CSinglePresetFile read;
     read.fromBytes(header);
@@ -92,9 +97,8 @@ bool CSinglePresetFile::loadFromFile(CInsertFX* effect, const char* path)
 
     const size_t length = static_cast<size_t>(read.mChunkLength);
     std::unique_ptr<char[]> chunk(new char[length + 1]());
-    if (length > 0 && std::fread(chunk.get(), 1, length, file.get()) != length)
+    if (length > 0 && std::fread(chunk.get(), 1, length, file) != length)
         return false;
-    file.reset();
 
     effect->beginSetPreset();
     effect->setDataChunk(chunk.get(), static_cast<long>(length));

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 class CInsertFX;
 
@@ -31,6 +32,8 @@ public:
     // The header record takes the file's header only when the answer is true.
     bool loadFromFile(CInsertFX* effect, const char* path);
     using Zentil::CFileFormat::loadFromFile;
+    // The same from an open stream positioned at the header, `fileSize` bytes long from there.
+    bool loadFromStream(CInsertFX* effect, FILE* file, uint64_t fileSize);
 
     // The preset name as text (at most 127 characters); the buffer is the header's name field.
     const char* getPresetName() const { return mPresetName; }

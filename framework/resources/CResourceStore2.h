@@ -34,6 +34,9 @@ public:
     void freeResource(const char* buffer);
     bool ownsBuffer(const char* buffer) const;
 
+    const char* getContainer() const { return container_; }
+    long getContainerSize() const { return containerSize_; }
+
     // Takes over the buffers another store handed out, so they stay valid after that store is gone.
     void adoptBuffers(CResourceStore2& other);
 
