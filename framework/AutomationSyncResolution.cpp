@@ -1,0 +1,7 @@
+#include "framework/AutomationSyncResolution.h"
+
+namespace Zentil {
+
+std::atomic<AutomationSyncResolution> gAutomationSync{kAutomationSyncOff};
+
+} // namespace Zentil

@@ -1,0 +1,36 @@
+#pragma once
+
+namespace Zentil {
+
+struct ZentilMidiEvent;
+
+// What the plug-in object may ask of its host; each adapter implements what its host supports.
+// Every operation has a do-nothing default.
+class ZentilCallback {
+public:
+    // Hosted formats answered by CB_getHostedPluginType.
+    enum HostedType { kNone = 0, kVST2 = 1, kVST3 = 2, kRTAS = 3, kAU = 4, kAAX = 5, kZentil = 6 };
+
+    virtual void initCallback() {}
+    virtual void CB_giveHostIdleTime() {}
+    virtual bool CB_sendMidiEventToHost(ZentilMidiEvent*) { return false; }
+    virtual bool CB_getHostVendorString(char*) { return false; }
+    virtual bool CB_getHostProductString(char*) { return false; }
+    virtual int CB_getHostVendorVersion() { return -1; }
+    virtual bool CB_updateHostDisplay() { return false; }
+    virtual bool CB_ioChanged() { return false; }
+    virtual bool CB_setNumStereoInputs(int) { return false; }
+    virtual bool CB_setNumStereoOutputs(int) { return false; }
+    virtual bool CB_setOutputLatency(int) { return false; }
+    virtual bool CB_beginEdit(int) { return false; }
+    virtual bool CB_endEdit(int) { return false; }
+    virtual void CB_performEdit(int, float) {}
+    virtual float CB_getHostTempo() { return 10.0f; }
+    virtual int CB_getHostedPluginType() const { return kNone; }
+    virtual void CB_parameterInfoChanged(const char*) {}
+
+protected:
+    ~ZentilCallback() = default;
+};
+
+} // namespace Zentil
