@@ -1,0 +1,133 @@
+#pragma once
+// The tape-stop effect: parameters, the step sequencer over the host's beat grid, transport handling,
+// the scope feed and the sample engine.
+//
+// Threads: process runs on the audio thread and only tries the effect lock. Parameter reactions run on
+// whichever thread sets a parameter; they never touch the engine but post the new value into a
+// lock-free hand-over that the audio thread applies at the start of the next block or piece.
+
+#include <atomic>
+#include <cstdint>
+
+#include "SDKs/CORE/CriticalSection.h"
+#include "effect/CMultiLayerScopeDataProvider.h"
+#include "effect/CVorlaneEngine.h"
+#include "effect/VorlaneParams.h"
+#include "framework/CInsertFX.h"
+#include "framework/CNChannelBuffer.h"
+#include "framework/params/ParameterChangeListener.h"
+
+namespace Ambri {
+class CFXVorlaneEditor;
+}
+class CParameterProperty;
+
+class CFXVorlane : public CInsertFX, public Zentil::ParameterChangeListener {
+public:
+    using STATE_INFO = CVorlaneEngine::STATE_INFO;
+
+    static constexpr int kMaxSteps = 64;
+    static constexpr int kMinSteps = 3;
+
+    // The step sequencer record. The panel's step grid reads it and writes `pattern` in place; the
+    // fields shared with it are atomics so either thread sees a whole value.
+    struct SEQUENCER_INFO {
+        std::atomic<int32_t> seqOn{0};
+        std::atomic<int32_t> currentStep{0};
+        std::atomic<int32_t> numSteps{kMaxSteps};
+        std::atomic<float> storedOffset{0.0f};
+        std::atomic<int32_t> pattern[kMaxSteps] = {};
+        int32_t lastStep = -1;
+        std::atomic<int32_t> resolution{0};
+        std::atomic<int32_t> stepsPerBeat{4};
+        std::atomic<bool> manualStop{false};
+    };
+
+    CFXVorlane();
+    ~CFXVorlane() override;
+
+    // CInsertFX
+    void process(float** inputs, float** outputs, Zentil::CHostTimeInfo& time, long samples) override;
+    bool isActive() const override { return mTailPosition < mTailLength; }
+    void setSampleRate(float rate) override;
+    void setBlockSize(long frames) override;
+    Ambri::CFXGenericEditor* getEditor() override;
+    void reset() override;
+    int getParameterCount() const override { return kVorlaneParamCount; }
+    const char* getEffectName() const override { return "Vorlane"; }
+    Zentil::ParameterProperty* getParameterProperty(int number) override;
+    float* getModValuePRT(int number) override;
+    void updateParameter(long number, Zentil::ParameterProperty* parameter) override;
+    const Zentil::ParameterPropertySetup* getPPSetup(int number) override;
+    void setTempo(float bpm) override;
+
+    // Zentil::ParameterChangeListener
+    void parameterChanged(Zentil::ParameterProperty* parameter) override;
+
+    // Interpolation quality: 4, 8 or 16 taps per side; anything else selects 16. Takes effect at the
+    // next block.
+    int getNumSincTaps() const { return mSincTaps.load(std::memory_order_relaxed); }
+    void setNumSincTaps(int taps);
+
+    // The panel, when it has been created (never creates it).
+    Ambri::CFXVorlaneEditor* getPanel() const { return mPanel.load(std::memory_order_acquire); }
+
+    SEQUENCER_INFO& getSequencer() { return mSequencer; }
+    void getPattern(int32_t out[kMaxSteps]) const;
+    void setPattern(const int32_t in[kMaxSteps]);
+
+    Ambri::CMultiLayerScopeDataProvider& getScopeDataProvider() { return mScope; }
+
+    // Tempo the display hooks convert note values at.
+    float getDisplayTempo() const { return mDisplayTempo.load(std::memory_order_relaxed); }
+
+    // Applies parameter changes posted since the last block. Audio thread, or while processing is
+    // suspended (the state load holds the effect lock around it).
+    void applyPendingChanges();
+    // Engine back to normal speed with a cleared ring; for state loads under the effect lock.
+    void resetEngine();
+    Core::Threads::CriticalSection& getLock() { return mLock; }
+
+    // Engine read-outs (audio thread, or processing suspended).
+    const CVorlaneEngine& getEngine() const { return mEngine; }
+
+    // Samples per sequencer step at a tempo (full precision); 0 when the tempo gives no usable grid.
+    double getSamplesPerStep(float tempo) const;
+
+private:
+    void createParameters();
+    void applyChange(int number, float value);
+    void switchStop(bool stop);
+    // Stores the tempo for the note-value texts and lets the length parameters' listeners redraw them.
+    void followTempo(float bpm);
+    void runEngine(float** in, float** out, long n);
+    void runSequencer(float** in, float** out, const Zentil::CHostTimeInfo& time, long n);
+    void applyStep(int64_t gridStep);
+    void feedScope(float** out, long n);
+    bool panelOpen() const;
+
+    CVorlaneEngine mEngine;
+    SEQUENCER_INFO mSequencer;
+    float mModValues[kVorlaneParamCount] = {};
+
+    // Hand-over of parameter changes: the value of each row and a bit per row that changed.
+    std::atomic<float> mPostedValue[kVorlaneParamCount];
+    std::atomic<uint32_t> mPostedMask{0};
+    // Values of the rows as the audio side last applied them.
+    float mAppliedValue[kVorlaneParamCount] = {};
+    std::atomic<int> mSincTaps{16};
+    std::atomic<float> mDisplayTempo{120.0f};
+
+    CParameterProperty* mPowerDownLength = nullptr;
+    CParameterProperty* mPowerUpLength = nullptr;
+    Zentil::ParameterProperty* mStepSize = nullptr;
+    Zentil::ParameterProperty* mParams[kVorlaneParamCount] = {};
+
+    std::atomic<Ambri::CFXVorlaneEditor*> mPanel{nullptr};
+    bool mWasPlaying = false;
+    Core::Threads::CriticalSection mLock;
+
+    Ambri::CMultiLayerScopeDataProvider mScope;
+    Ambri::CMultiLayerScopeDataProvider::channel_info_t* mScopeChannel = nullptr;
+    Zentil::CNChannelBuffer mScopeBuffer;
+};

@@ -1,0 +1,487 @@
+// The effect as the shell drives it: parameter table and texts, reactions, the step sequencer on the
+// host's grid, transport, the busy lock and the audio thread's no-allocation promise.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/CFXVorlaneEditor.h"
+#include "effect/CParameterProperty.h"
+#include "tests/effect/EffectTestSupport.h"
+
+using namespace VorlaneTest;
+
+static PrivateHome gHome;
+
+// Counting allocator: armed only around process calls.
+static std::atomic<bool> gCountAllocations{false};
+static std::atomic<long> gAllocations{0};
+
+void* operator new(std::size_t size)
+{
+    if (gCountAllocations.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (gCountAllocations.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+std::string text(CFXVorlane& fx, int number, float value)
+{
+    char buffer[Zentil::kParameterTextSize] = {};
+    Zentil::ParameterProperty* p = fx.getParameterProperty(number);
+    if (p->getParameterRenderHook())
+        p->getParameterRenderHook()(p, value, buffer, sizeof buffer, true, p->getDataPointer());
+    else
+        p->getPlainRenderHook()(buffer, sizeof buffer, value, true);
+    return buffer;
+}
+
+} // namespace
+
+TEST(VorlaneEffect, ParameterTableAndRegistration)
+{
+    CFXVorlane fx;
+    EXPECT_EQ(fx.getParameterCount(), 22);
+    EXPECT_STREQ(fx.getEffectName(), "Vorlane");
+    EXPECT_STREQ(getPluginName(), "QUENTA Vorlane");
+    EXPECT_EQ(getPluginID(), 0x5A716C6FL);
+    EXPECT_FALSE(getPluginHasSidechain());
+
+    struct Row {
+        int number;
+        const char* id;
+        const char* name;
+        float value;
+    };
+    for (const Row r : {Row{0, "#FX#kPad1FX0_Stop", "Stop", 0.0f}, Row{1, "#FX#kPad1FX0_P.DWNLength", "Power Down Length", 150.0f},
+                        Row{7, "#FX#kPad1FX0_P.UPLength", "Power Up Length", 1.0f}, Row{11, "#FX#kPad1FX0_SeqLength", "Sequencer Length", 7.0f},
+                        Row{14, "#FX#kPad1FX0_SeqResolution", "Sequencer Resolution", 1.0f},
+                        Row{20, "#FX#kPad1FX0_CFXFade", "X-Fade Pow. Up -> Original", 1.0f},
+                        Row{21, "#FX#kPad1FX0_CFFade", "Fade In without Power Up", 3.0f}}) {
+        Zentil::ParameterProperty* p = fx.getParameterProperty(r.number);
+        ASSERT_NE(p, nullptr);
+        EXPECT_STREQ(p->getID(), r.id);
+        EXPECT_STREQ(p->getParamLongName(), r.name);
+        EXPECT_EQ(p->getCurrentValue(), r.value);
+        EXPECT_TRUE(p->isAutomateable());
+    }
+    EXPECT_NE(dynamic_cast<CParameterProperty*>(fx.getParameterProperty(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CParameterProperty*>(fx.getParameterProperty(7)), nullptr);
+    EXPECT_EQ(fx.getParameterProperty(22), nullptr);
+    EXPECT_EQ(*fx.getModValuePRT(5), 0.0f);
+    EXPECT_EQ(fx.getModValuePRT(22), nullptr);
+    // Defaults reach the engine at construction.
+    EXPECT_EQ(fx.getSequencer().numSteps.load(), 32);
+    EXPECT_EQ(fx.getEngine().state.powerDownMs, 150.0f);
+}
+
+TEST(VorlaneEffect, DisplayTexts)
+{
+    CFXVorlane fx;
+    fx.setSampleRate(44100.0f);
+    struct Case {
+        int number;
+        float value;
+        const char* expected;
+    };
+    for (const Case c : {Case{1, 150.0f, "150.00ms"}, Case{1, 125.0f, "1/16"}, Case{1, 124.0f, "1/16"}, Case{7, 83.3f, "1/16T"},
+                         Case{1, 750.0f, "1/4D"}, Case{6, 2.0f, "1/4"}, Case{6, 3.0f, "1/4T"}, Case{6, 2.5f, "2.50Hz"},
+                         Case{11, 7.0f, "32"}, Case{12, 0.5f, "16"}, Case{12, -0.25f, "-8"}, Case{14, 4.0f, "8th T"},
+                         Case{14, 5.0f, "4th T"}, Case{14, 6.0f, ""}, Case{14, 0.0f, "32th"}})
+        EXPECT_EQ(text(fx, c.number, c.value), c.expected) << "parameter " << c.number << " value " << c.value;
+
+    // Three steps a beat for the triplet resolutions.
+    setParam(fx, kVorSeqResolution, 3.0f);
+    EXPECT_EQ(text(fx, kVorSeqLength, 7.0f), "24");
+    // Texts follow the tempo.
+    fx.setTempo(60.0f);
+    EXPECT_EQ(text(fx, 1, 250.0f), "1/16");
+}
+
+TEST(VorlaneEffect, NoteValuesAsText)
+{
+    CFXVorlane fx;
+    struct Case {
+        float tempo;
+        const char* typed;
+        float expected;
+    };
+    for (const Case c : {Case{120.0f, "1 / 4", 500.0f}, Case{120.0f, "1/4D", 750.0f}, Case{120.0f, "1/8T", float(250.0 * 2 / 3)},
+                         Case{60.0f, "4/1", 5000.0f}, Case{120.0f, "1/5", 42.0f}, Case{120.0f, "250", 250.0f},
+                         Case{400.0f, "1/256", 5.0f}}) {  // 2.34 ms: the minimum
+        fx.setTempo(c.tempo);
+        Zentil::ParameterProperty* p = fx.getParameterProperty(kVorPowerDownLength);
+        p->setValue(42.0f);
+        p->setValue(c.typed);
+        EXPECT_NEAR(p->getCurrentValue(), c.expected, 1e-3) << c.typed;
+    }
+}
+
+TEST(VorlaneEffect, ReactionsShapeTheEngine)
+{
+    CFXVorlane fx;
+    fx.setSampleRate(44100.0f);
+    setParam(fx, kVorStepSize, 1.0f);
+    setParam(fx, kVorPowerDownLength, 5.0f);
+    setParam(fx, kVorPowerUpCurve, 0.5f);
+    setParam(fx, kVorPowerDownCurve, -1.0f);
+    fx.applyPendingChanges();
+    const auto& s = fx.getEngine().state;
+    EXPECT_FLOAT_EQ(s.quantiser, 0.98f);
+    // 5 ms (220 samples) is shorter than the 10 ms end fade: it spans the whole power down.
+    EXPECT_EQ(s.endFadeStart, 0);
+    EXPECT_DOUBLE_EQ(s.endFadeStep, 1.0 / 220);
+    EXPECT_EQ(s.downCurve, -7.0f);
+    EXPECT_EQ(s.upCurve, -3.5f);
+    setParam(fx, kVorStepSize, 0.01f);
+    fx.applyPendingChanges();
+    EXPECT_EQ(fx.getEngine().state.quantiser, 0.0f);
+    // Resolution re-derives the step count from the length.
+    setParam(fx, kVorSeqLength, 15.0f);
+    setParam(fx, kVorSeqResolution, 4.0f);
+    fx.applyPendingChanges();
+    EXPECT_EQ(fx.getSequencer().numSteps.load(), 48);
+    EXPECT_EQ(fx.getSequencer().stepsPerBeat.load(), 3);
+    fx.setNumSincTaps(5);
+    EXPECT_EQ(fx.getNumSincTaps(), 16);
+    fx.setNumSincTaps(8);
+    fx.applyPendingChanges();
+    EXPECT_EQ(fx.getEngine().getNumSincTaps(), 8);
+}
+
+TEST(VorlaneEffect, MainThreadStopTakesEffectAtTheNextBlock)
+{
+    CFXVorlane fx;
+    Host host(fx);
+    host.time.playing = false;
+    setParam(fx, kVorStop, 1.0f);
+    EXPECT_FALSE(fx.getEngine().state.stopped);  // handed over, not applied behind the audio thread
+    host.run(std::vector<float>(512, 0.5f), 512);
+    EXPECT_TRUE(fx.getEngine().state.stopped);
+    EXPECT_GT(fx.getEngine().state.envelope, 0.0);
+}
+
+TEST(VorlaneEffect, RestoredStopStartsAPowerDownWhateverTheReactionOrder)
+{
+    CFXVorlane source;
+    setParam(source, kVorStop, 1.0f);
+    setParam(source, kVorSeqOnOff, 0.0f);
+    char* chunk = nullptr;
+    long length = 0;
+    source.getDataChunk(&chunk, length);
+    ASSERT_GT(length, 0);
+    std::vector<char> saved(chunk, chunk + length);
+
+    CFXVorlane fx;
+    Host host(fx);
+    host.time.playing = false;
+    fx.setDataChunk(saved.data(), long(saved.size()));
+    EXPECT_EQ(fx.getParameterProperty(kVorStop)->getCurrentValue(), 1.0f);
+    const std::vector<float> out = host.run(std::vector<float>(8000, 0.5f), 256);
+    EXPECT_TRUE(fx.getEngine().state.stopped);
+    EXPECT_EQ(out[7000], 0.0f);
+
+    // Turning the sequencer off again leaves a manual Stop alone.
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    setParam(fx, kVorSeqOnOff, 0.0f);
+    EXPECT_EQ(fx.getParameterProperty(kVorStop)->getCurrentValue(), 1.0f);
+}
+
+struct StepCase {
+    int resolution;
+    double samplesPerStep;
+};
+
+class StepLengthTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepLengthTest, StepsFollowTheHostGrid)
+{
+    const StepCase c = GetParam();
+    CFXVorlane fx;
+    Host host(fx);
+    setParam(fx, kVorSeqResolution, float(c.resolution));
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    fx.applyPendingChanges();
+    EXPECT_DOUBLE_EQ(fx.getSamplesPerStep(120.0f), c.samplesPerStep);
+
+    // One-sample blocks: the sample at which each step starts.
+    std::vector<long> starts;
+    int last = -1;
+    float l = 0, r = 0, ol = 0, orr = 0;
+    for (long i = 0; i < long(c.samplesPerStep * 5); ++i) {
+        float* in[2] = {&l, &r};
+        float* out[2] = {&ol, &orr};
+        host.time.samplePosition = double(i);
+        fx.process(in, out, host.time, 1);
+        const int step = fx.getSequencer().currentStep.load();
+        if (step != last)
+            starts.push_back(i);
+        last = step;
+    }
+    ASSERT_EQ(starts.size(), 5u);
+    for (size_t k = 0; k < starts.size(); ++k)
+        EXPECT_EQ(starts[k], long(std::ceil(double(k) * c.samplesPerStep))) << "step " << k;
+
+    // Far along the timeline the grid has not drifted.
+    const long k = 100001;
+    const long first = long(std::ceil(double(k) * c.samplesPerStep));
+    for (long pos : {first - 1, first}) {
+        float* in[2] = {&l, &r};
+        float* out[2] = {&ol, &orr};
+        host.time.samplePosition = double(pos);
+        fx.process(in, out, host.time, 1);
+        const long expectedStep = (pos < first ? k - 1 : k) % fx.getSequencer().numSteps.load();
+        EXPECT_EQ(fx.getSequencer().currentStep.load(), expectedStep) << "position " << pos;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(At120Bpm, StepLengthTest,
+                         ::testing::Values(StepCase{0, 2756.25}, StepCase{1, 5512.5}, StepCase{2, 11025.0},
+                                           StepCase{3, 3675.0}, StepCase{4, 7350.0}));
+
+TEST(VorlaneEffect, EveryStepInsideOneBlockActsOnItsBoundary)
+{
+    CFXVorlane fx;
+    Host host(fx, 44100.0f, 16384);
+    setParam(fx, kVorSeqResolution, 0.0f);  // 2756.25 samples a step
+    setParam(fx, kVorPowerDownLength, 5.0f);
+    setParam(fx, kVorPowerUpLength, 0.0f);
+    setParam(fx, kVorFadeIn, 0.0f);
+    int32_t pattern[64] = {};
+    pattern[1] = 1;
+    pattern[3] = 1;
+    fx.setPattern(pattern);
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    // One block holds steps 0 to 4.
+    const std::vector<float> out = host.run(std::vector<float>(12000, 1.0f), 12000);
+    EXPECT_EQ(out[2756], 1.0f);             // step 0 plays
+    EXPECT_LT(out[2757 + 100], 0.9f);       // step 1 powers down from its first sample
+    EXPECT_EQ(out[2757 + 300], 0.0f);
+    EXPECT_EQ(out[5512], 0.0f);
+    EXPECT_EQ(out[5513], 1.0f);             // step 2 returns at once
+    EXPECT_EQ(out[8268], 1.0f);
+    EXPECT_LT(out[8269], 1.0f);             // step 3 stops again at 8268.75
+    EXPECT_EQ(out[8269 + 300], 0.0f);
+    EXPECT_EQ(out[11025], 1.0f);            // step 4
+}
+
+TEST(VorlaneEffect, OffsetShiftsThePattern)
+{
+    struct Case {
+        float offset;
+        int step;
+    };
+    for (const Case c : {Case{0.25f, 8}, Case{-0.25f, 24}, Case{0.0f, 0}, Case{0.5f, 16}}) {
+        CFXVorlane fx;
+        Host host(fx);
+        setParam(fx, kVorSeqOffset, c.offset);
+        setParam(fx, kVorSeqOnOff, 1.0f);
+        host.run(std::vector<float>(64, 0.0f), 64);
+        EXPECT_EQ(fx.getSequencer().currentStep.load(), c.step) << "offset " << c.offset;
+    }
+}
+
+TEST(VorlaneEffect, UnusableTempoOrPositionNeverBreaksTheGrid)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        float tempo;
+        double position;
+    };
+    for (const Case c : {Case{0.0f, 0.0}, Case{-120.0f, 1000.0}, Case{std::nanf(""), 5.0}, Case{1e30f, 0.0}, Case{inf, 0.0},
+                         Case{120.0f, -123456.0}, Case{120.0f, -1.0}, Case{120.0f, nan}, Case{120.0f, 1e300},
+                         Case{120.0f, -1e300}, Case{1e-30f, 77.0}}) {
+        CFXVorlane fx;
+        Host host(fx);
+        int32_t pattern[64];
+        for (int i = 0; i < 64; ++i)
+            pattern[i] = i % 2;
+        fx.setPattern(pattern);
+        setParam(fx, kVorSeqOnOff, 1.0f);
+        host.time.tempo = c.tempo;
+        host.time.samplePosition = c.position;
+        const std::vector<float> out = host.run(std::vector<float>(3000, 0.25f), 512);
+        const int step = fx.getSequencer().currentStep.load();
+        EXPECT_GE(step, 0);
+        EXPECT_LT(step, fx.getSequencer().numSteps.load());
+        for (float v : out)
+            ASSERT_TRUE(std::isfinite(v));
+    }
+    // Negative positions continue the grid backwards.
+    CFXVorlane fx;
+    Host host(fx);
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    host.time.samplePosition = -5512.5 * 3;  // three 16th steps before 0
+    host.run(std::vector<float>(1, 0.0f), 1);
+    EXPECT_EQ(fx.getSequencer().currentStep.load(), 32 - 3);
+}
+
+TEST(VorlaneEffect, TransportStopReleasesASequencerStop)
+{
+    CFXVorlane fx;
+    Host host(fx);
+    Ambri::CFXVorlaneEditor* panel = static_cast<Ambri::CFXVorlaneEditor*>(fx.getEditor());
+    panel->setOpen(true);
+    int32_t pattern[64] = {};
+    pattern[0] = 1;
+    fx.setPattern(pattern);
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    host.run(std::vector<float>(1024, 0.5f), 512);
+    EXPECT_TRUE(fx.getEngine().state.stopped);
+    EXPECT_EQ(panel->getStopButtonValue(), 1);
+    EXPECT_TRUE(panel->takeEnvelopeDirty());
+    EXPECT_TRUE(panel->takeSequencerDirty());
+    EXPECT_TRUE(panel->takeScopeDirty());
+
+    host.time.playing = false;
+    host.run(std::vector<float>(512, 0.5f), 512);
+    EXPECT_FALSE(fx.getEngine().state.stopped);
+    EXPECT_EQ(panel->getStopButtonValue(), 0);
+    EXPECT_EQ(fx.getSequencer().currentStep.load(), 0);
+    EXPECT_EQ(fx.getSequencer().lastStep, -1);
+}
+
+TEST(VorlaneEffect, SequencerOffReleasesItsStopAndStopOverridesThePattern)
+{
+    CFXVorlane fx;
+    Host host(fx);
+    int32_t pattern[64] = {};
+    pattern[0] = 1;
+    fx.setPattern(pattern);
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    host.run(std::vector<float>(512, 0.5f), 512);
+    ASSERT_TRUE(fx.getEngine().state.stopped);
+    setParam(fx, kVorSeqOnOff, 0.0f);
+    host.run(std::vector<float>(512, 0.5f), 512);
+    EXPECT_FALSE(fx.getEngine().state.stopped);
+
+    // Stop on: a running step does not release it, but the steps still advance.
+    setParam(fx, kVorStop, 1.0f);
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    host.time.samplePosition = 5513.0 * 4;  // a step whose value is 0
+    host.run(std::vector<float>(512, 0.5f), 512);
+    EXPECT_TRUE(fx.getEngine().state.stopped);
+    EXPECT_EQ(fx.getSequencer().currentStep.load(), 4);
+}
+
+TEST(VorlaneEffect, BusyLockPassesTheBlockDry)
+{
+    CFXVorlane fx;
+    Host host(fx);
+    setParam(fx, kVorStop, 1.0f);
+    host.run(std::vector<float>(20000, 0.5f), 512);
+    ASSERT_TRUE(fx.getEngine().state.stopped);
+
+    std::atomic<bool> held{false}, release{false};
+    std::thread loader([&] {
+        fx.getLock().enter();
+        held = true;
+        while (!release)
+            std::this_thread::yield();
+        fx.getLock().leave();
+    });
+    while (!held)
+        std::this_thread::yield();
+    std::vector<float> in(512);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = float(i) * 0.001f;
+    const std::vector<float> out = host.run(in, 512);
+    release = true;
+    loader.join();
+    EXPECT_EQ(out, in);
+}
+
+TEST(VorlaneEffect, ProcessDoesNotAllocate)
+{
+    CFXVorlane fx;
+    Host host(fx, 44100.0f, 256);
+    Ambri::CFXVorlaneEditor* panel = static_cast<Ambri::CFXVorlaneEditor*>(fx.getEditor());
+    panel->setOpen(true);
+    int32_t pattern[64];
+    for (int i = 0; i < 64; ++i)
+        pattern[i] = (i / 2) % 2;
+    fx.setPattern(pattern);
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    setParam(fx, kVorTapeSlip, 0.5f);
+    setParam(fx, kVorFilterAmount, 0.7f);
+    std::vector<float> l(1024, 0.3f), r(1024, -0.3f), ol(1024), orr(1024);
+    long allocations = 0;
+    for (int block = 0; block < 400; ++block) {
+        if (block % 50 == 0) {
+            setParam(fx, kVorStop, float((block / 50) % 2));
+            setParam(fx, kVorPowerDownLength, 100.0f + block);
+        }
+        host.time.tempo = block < 200 ? 120.0f : 133.0f;  // a tempo change renders new texts
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        gAllocations = 0;
+        gCountAllocations = true;
+        fx.process(in, out, host.time, 1024);  // longer than the block size: the scope feed copes
+        gCountAllocations = false;
+        allocations += gAllocations.load();
+        host.time.samplePosition += 1024;
+    }
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST(VorlaneEffect, BypassPassesInputAndSkipsTheRing)
+{
+    CFXVorlane fx;
+    Host host(fx);
+    fx.setBypass(true);
+    std::vector<float> in(1000);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin(float(i) * 0.1f);
+    EXPECT_EQ(host.run(in, 100), in);
+    EXPECT_EQ(fx.getEngine().getWriteIndex(), 0u);
+}
