@@ -5,7 +5,6 @@ namespace DSP {
 void CCrossFader::setCrossFade(float value)
 {
     crossFade_ = value;
-    (void)second_;
 }
 
 } // namespace DSP

@@ -1,6 +1,7 @@
 #include "dsp/Analyse.h"
 #include "dsp/BufferMath.h"
 #include "dsp/BufferMaxMin.h"
+#include "dsp/CCrossFader.h"
 #include "dsp/MEMORY.h"
 #include "dsp/Math.h"
 
@@ -114,6 +115,12 @@ TEST(BufferHelpers, CopyStereoAndCoreExtremes)
     EXPECT_EQ(result, 1.0f);
     Core::BufferMin_32f(a.data(), 0, &result);
     EXPECT_EQ(result, 1.0f);
+
+    DSP::CCrossFader fader;
+    EXPECT_EQ(fader.getCrossFade(), 1.0f);
+    fader.setCrossFade(0.25f);
+    EXPECT_EQ(fader.getCrossFade(), 0.25f);
+    EXPECT_EQ(fader.getSecondValue(), 1.0f);
 }
 
 } // namespace
