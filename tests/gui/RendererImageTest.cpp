@@ -1,1 +1,211 @@
+#include "Scenes.h"
+
+#include "gui/drawing/DravixAGG.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
+
+using Scenes::Canvas;
+
+namespace {
+
+const uint8_t* px(Canvas& c, int x, int y)
+{
+    return c.pixels() + y * c.surface.getStride() + x * 4;
+}
+
+// A premultiplied BGRA image in memory.
+struct TestImage {
+    std::vector<uint8_t> bytes;
+    DravixAGG::Image image;
+    TestImage(unsigned w, unsigned h, uint8_t b, uint8_t g, uint8_t r, uint8_t a) : bytes(w * h * 4)
+    {
+        for (unsigned i = 0; i < w * h; ++i) {
+            bytes[i * 4] = b;
+            bytes[i * 4 + 1] = g;
+            bytes[i * 4 + 2] = r;
+            bytes[i * 4 + 3] = a;
+        }
+        image.pixels = image.firstRow = bytes.data();
+        image.width = w;
+        image.height = h;
+        image.stride = static_cast<int>(w * 4);
+    }
+    uint8_t* at(int x, int y) { return bytes.data() + (y * image.width + x) * 4; }
+};
+
+TEST(RendererImages, OpaqueImageIsCopiedExactly)
+{
+    TestImage img(3, 2, 10, 20, 30, 255);
+    img.at(2, 1)[0] = 99;
+    Canvas c(8, 8);
+    c.renderer.clearAll(1, 2, 3, 4);
+    c.renderer.blendImage(img.image, 2, 3, 255);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(std::vector<uint8_t>(px(c, 2 + x, 3 + y), px(c, 2 + x, 3 + y) + 4),
+                      std::vector<uint8_t>(img.at(x, y), img.at(x, y) + 4));
+    EXPECT_EQ(px(c, 1, 3)[0], 3);
+    EXPECT_EQ(px(c, 5, 3)[3], 4);
+}
+
+TEST(RendererImages, PlacementTruncatesTowardZero)
+{
+    struct Case {
+        double x, y;
+        int px, py;
+    };
+    const Case cases[] = {{10.7, 3.2, 10, 3}, {-0.5, 0, 0, 0}, {0.99, 1.99, 0, 1}};
+    for (const auto& k : cases) {
+        TestImage img(1, 1, 255, 255, 255, 255);
+        Canvas c(16, 8);
+        c.renderer.blendImage(img.image, 0, 0, 0, 0, k.x, k.y, 255);
+        long count = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (px(c, x, y)[3]) {
+                    ++count;
+                    EXPECT_EQ(x, k.px);
+                    EXPECT_EQ(y, k.py);
+                }
+        EXPECT_EQ(count, 1);
+    }
+}
+
+TEST(RendererImages, CoverageFollowsAlphaAndMasterAlpha)
+{
+    struct Case {
+        unsigned alpha;
+        double master;
+        uint8_t expectedGrey;
+    };
+    // Opaque white over opaque black: grey = coverage. One pass only (two would give 106 for 60).
+    const Case cases[] = {{60, 1.0, 60}, {255, 0.5, 127}, {255, 1.0, 255}, {0, 1.0, 0}};
+    for (const auto& k : cases) {
+        TestImage img(2, 2, 255, 255, 255, 255);
+        Canvas c(4, 4);
+        c.renderer.clearAll(0, 0, 0, 255);
+        c.renderer.masterAlpha(k.master);
+        c.renderer.blendImage(img.image, 1, 1, k.alpha);
+        EXPECT_EQ(px(c, 1, 1)[0], k.expectedGrey) << k.alpha << " " << k.master;
+        EXPECT_EQ(px(c, 1, 1)[3], 255);
+    }
+}
+
+TEST(RendererImages, SourceRectangleIsInclusiveAndCutToTheImage)
+{
+    TestImage img(4, 1, 0, 0, 0, 255);
+    for (int x = 0; x < 4; ++x)
+        img.at(x, 0)[2] = static_cast<uint8_t>(10 * (x + 1));
+    Canvas c(12, 2);
+    // Columns 2..6 asked for; only 2 and 3 exist, and they land where they would have.
+    c.renderer.blendImage(img.image, 2, 0, 6, 0, 5, 0, 255);
+    EXPECT_EQ(px(c, 4, 0)[3], 0);
+    EXPECT_EQ(px(c, 5, 0)[2], 30);
+    EXPECT_EQ(px(c, 6, 0)[2], 40);
+    EXPECT_EQ(px(c, 7, 0)[3], 0);
+    // Destination cut to the clip box, inclusive.
+    Canvas clipped(12, 2);
+    clipped.renderer.clipBox(0, 0, 5, 1);
+    clipped.renderer.blendImage(img.image, 3, 0, 255);
+    EXPECT_EQ(clipped.pixels()[3 * 4 + 2], 10);
+    EXPECT_EQ(clipped.pixels()[5 * 4 + 2], 30);
+    EXPECT_EQ(clipped.pixels()[6 * 4 + 3], 0);
+}
+
+TEST(RendererImages, TransparentPixelsLeaveDestinationAndPlusAdds)
+{
+    TestImage img(1, 1, 0, 0, 0, 0);
+    Canvas c(2, 2);
+    c.renderer.clearAll(9, 8, 7, 255);
+    c.renderer.blendImage(img.image, 0, 0, 255);
+    EXPECT_EQ(px(c, 0, 0)[0], 7);
+
+    TestImage add(1, 1, 50, 50, 50, 255);
+    Canvas p(2, 2);
+    p.renderer.clearAll(100, 100, 100, 255);
+    p.renderer.blendMode(DravixAGG::BlendAdd);
+    p.renderer.blendImage(add.image, 0, 0, 255);
+    EXPECT_EQ(px(p, 0, 0)[0], 150);
+}
+
+TEST(RendererImages, EmptyOrClearedDescriptorDrawsNothing)
+{
+    DravixAGG::Image none;
+    Canvas c(4, 4);
+    c.renderer.blendImage(none, 0, 0, 255);
+    c.renderer.transformImage(none, 0, 0, 4, 4, 0, 0, 4, 4);
+    for (int i = 0; i < 16 * 4; ++i)
+        ASSERT_EQ(c.pixels()[i], 0);
+}
+
+TEST(RendererImages, ScaledDrawingFiltersAndSamplesOutsideByFilter)
+{
+    TestImage img(4, 4, 255, 255, 255, 255);
+    struct Case {
+        DravixAGG::ImageFilter filter;
+        int cornerAlphaMax;
+        int cornerAlphaMin;
+    };
+    // Bilinear: the outermost pixels take a quarter of their weight from outside, which is transparent.
+    // Nearest neighbour: hard pixels, fully opaque.
+    const Case cases[] = {{DravixAGG::Bilinear, 200, 120}, {DravixAGG::NoFilter, 255, 255}};
+    for (const auto& k : cases) {
+        Canvas c(8, 8);
+        c.renderer.imageFilter(k.filter);
+        c.renderer.imageBlendMode(DravixAGG::BlendDst);
+        c.renderer.imageBlendColor(agg::rgba8(255, 0, 0, 255));
+        c.renderer.transformImage(img.image, 0, 0, 4, 4, 0, 0, 8, 8);
+        EXPECT_EQ(px(c, 4, 4)[3], 255);
+        EXPECT_LE(px(c, 0, 4)[3], k.cornerAlphaMax);
+        EXPECT_GE(px(c, 0, 4)[3], k.cornerAlphaMin);
+    }
+}
+
+TEST(RendererImages, ImageBlendColourTintsAndFades)
+{
+    TestImage img(2, 1, 200, 100, 50, 255);
+    img.at(1, 0)[0] = img.at(1, 0)[1] = img.at(1, 0)[2] = img.at(1, 0)[3] = 0;
+    struct Case {
+        DravixAGG::BlendMode mode;
+        agg::rgba8 colour;
+        uint8_t opaque[4];
+    };
+    const Case cases[] = {
+        {DravixAGG::BlendDst, agg::rgba8(255, 0, 0, 128), {100, 50, 25, 127}},
+        {DravixAGG::BlendSrcOver, agg::rgba8(255, 0, 0, 255), {0, 0, 255, 255}},
+        {DravixAGG::BlendDst, agg::rgba8(255, 0, 0, 255), {200, 100, 50, 255}},
+    };
+    for (const auto& k : cases) {
+        Canvas c(2, 1);
+        c.renderer.imageFilter(DravixAGG::NoFilter);
+        c.renderer.imageBlendMode(k.mode);
+        c.renderer.imageBlendColor(k.colour);
+        c.renderer.clipBox(0, 0, 2, 1);
+        c.renderer.transformImage(img.image, 0, 0, 2, 1, 0, 0, 2, 1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.pixels()[i], k.opaque[i], 1) << "mode " << k.mode << " byte " << i;
+        for (int i = 4; i < 8; ++i)
+            EXPECT_EQ(c.pixels()[i], 0) << "transparent pixel stays transparent";
+    }
+}
+
+TEST(RendererImages, FilterZeroOrUnknownKeepsTheTable)
+{
+    DravixAGG r;
+    uint8_t buf[16] = {};
+    r.attach(buf, 2, 2, 8);
+    r.imageFilter(DravixAGG::Bicubic);
+    TestImage img(2, 2, 255, 255, 255, 255);
+    r.imageFilter(static_cast<DravixAGG::ImageFilter>(12));
+    // The construction-time blend colour has alpha 0 and would fade the image away.
+    r.imageBlendColor(agg::rgba8(0, 0, 0, 255));
+    EXPECT_EQ(r.imageFilter(), 12);
+    // Kind 12 draws through the kept (bicubic) table without harm.
+    r.transformImage(img.image, 0, 0, 2, 2, 0, 0, 2, 2);
+    EXPECT_GT(buf[3], 0);
+    EXPECT_EQ(r.imageResample(), 0);
+}
+
+} // namespace
