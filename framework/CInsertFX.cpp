@@ -144,10 +144,10 @@ void CInsertFX::processMidiNoteEvent(bool, char, float, long) {}
 bool CInsertFX::loadDefaultSettings()
 {
     char path[kContentLocationSize + 300];
-    const int written = std::snprintf(path, sizeof path, "%s/%s.fxPreset", getContentLocationRoot(getEffectName()),
-                                      getDefaultPresetName());
+    const char* root = getContentLocationRoot(getEffectName());
+    const int written = std::snprintf(path, sizeof path, "%s/%s.fxPreset", root, getDefaultPresetName());
     bool applied = false;
-    if (written > 0 && static_cast<size_t>(written) < sizeof path) {
+    if (root[0] && written > 0 && static_cast<size_t>(written) < sizeof path) {
         Ambri::CSinglePresetFile file;
         applied = file.loadFromFile(this, path);
     }

@@ -203,7 +203,7 @@ bool CPresetInterface::doAskOverwriteFile(const char* name, bool inFolder)
         if (!joinPath(relative, sizeof relative, name))
             return false;
         toForwardSlashes(relative);
-        if (!isSafePresetRelativePath(relative))
+        if (mPresetFolder.empty() || !isSafePresetRelativePath(relative))
             return false;
         // The same name the save will use: the extension is added only when it is not there yet.
         const Wubrin::String ending = Wubrin::String::fromText(".") + getPresetType()->getExtension(0);

@@ -61,6 +61,8 @@ const char* CSingleFXPresetInterface::getNameEditPresetName() const
 
 bool CSingleFXPresetInterface::loadPreset(int index)
 {
+    if (index >= getNumPresets())
+        return false;  // a position the list no longer has
     setCurrentIndex(index);
     PRESET_INFO* info = getPresetInfo(index);
     if (!info)
@@ -95,7 +97,7 @@ bool CSingleFXPresetInterface::savePreset(const char* name, bool inFolder)
 
     char path[kPresetPathSize];
     if (inFolder) {
-        if (!isSafePresetRelativePath(given) || !joinPath(path, sizeof path, getPresetFolder(), given))
+        if (!getPresetFolder()[0] || !isSafePresetRelativePath(given) || !joinPath(path, sizeof path, getPresetFolder(), given))
             return false;
     } else {
         const char* slash = std::strrchr(given, '/');

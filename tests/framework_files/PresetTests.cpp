@@ -191,7 +191,10 @@ TEST_F(PresetFolder, LoadAppliesStateAndShowsTheHeaderName)
     EXPECT_FLOAT_EQ(90.0f, effect->range()->getCurrentValue());
     EXPECT_STREQ("Header Name", effect->getPresetName());
     EXPECT_EQ(0, backEnd->getCurrentIndex());
-    EXPECT_FALSE(backEnd->loadPreset(5));
+    EXPECT_FALSE(backEnd->loadPreset(1));  // beyond the list: ignored
+    EXPECT_EQ(0, backEnd->getCurrentIndex());
+    EXPECT_FALSE(backEnd->loadPreset(-1));
+    EXPECT_EQ(-1, backEnd->getCurrentIndex());
 }
 
 struct BadFile {
@@ -420,6 +423,23 @@ TEST_F(PresetFolder, RestoreFactoryWritesThePresetEntriesOnly)
     EXPECT_EQ(2, factory.getNumPresets());  // the default preset is not listed
     ASSERT_TRUE(factory.loadPreset(0));
     EXPECT_FLOAT_EQ(40.0f, effect->range()->getCurrentValue());
+}
+
+TEST(ContentLocation, AnOverlongDataFolderGivesNoPresetFolder)
+{
+    TempHome home;
+    const std::string longHome = home.root() + "/" + std::string(1100, 'd');
+    ::setenv("XDG_DATA_HOME", longHome.c_str(), 1);
+    EXPECT_STREQ("", getContentLocationRoot(nullptr));
+
+    TestEffect effect("Vorlane", true);
+    Ambri::CSingleFXPresetInterface* backEnd = effect.getEditor()->getPresetInterface();
+    EXPECT_STREQ("", backEnd->getPresetFolder());
+    EXPECT_FALSE(backEnd->savePreset("Stray", true));
+    EXPECT_FALSE(TestSupport::exists("Stray.fxPreset"));
+    effect.range()->setValue(80.0f);
+    EXPECT_FALSE(effect.loadDefaultSettings());
+    EXPECT_FLOAT_EQ(25.0f, effect.range()->getCurrentValue());
 }
 
 TEST(ContentLocation, DefaultIsStoredOnce)
