@@ -19,6 +19,17 @@ struct CHostTimeInfo {
     bool automationReading = false;
     int64_t timeSigNumerator = 0;
     int64_t timeSigDenominator = 0;
+
+    // Moves the time on by one sub-block of n samples. The quarter-note position only moves with a usable
+    // rate and tempo.
+    void advance(int n, double sampleRate)
+    {
+        samplePosition += n;
+        const double t = tempo;
+        if (sampleRate > 0.0 && t > 0.0 && t < 1.0e6)
+            ppqPosition += n * t / (60.0 * sampleRate);
+        samplesToNextBeat -= n;
+    }
 };
 
 } // namespace Zentil

@@ -58,10 +58,11 @@ bool ParameterListenerList::add(ParameterChangeListener* listener)
 {
     if (!listener)
         return false;
-    std::lock_guard<std::mutex> guard(writeLock_);
+    std::unique_lock<std::mutex> guard(writeLock_);
     if (contains(listener))
         return false;
     Block* b = block_.load(std::memory_order_acquire);
+    Block* b_old = nullptr;
     int n = b ? b->count.load(std::memory_order_relaxed) : 0;
     if (!b || n == b->capacity) {
         // Compact into a larger array; readers keep using the old one until they finish.
@@ -76,19 +77,23 @@ bool ParameterListenerList::add(ParameterChangeListener* listener)
                 fresh->slots[j++].store(l, std::memory_order_relaxed);
         fresh->count.store(j, std::memory_order_relaxed);
         block_.store(fresh.release(), std::memory_order_seq_cst);
-        if (b) {
-            if (tNotifyDepth > 0) {
-                retired_.emplace_back(b);
-            } else {
-                waitForReaders();
-                delete b;
-            }
-        }
+        b_old = b;
         b = block_.load(std::memory_order_relaxed);
         n = b->count.load(std::memory_order_relaxed);
     }
     b->slots[n].store(listener, std::memory_order_release);
     b->count.store(n + 1, std::memory_order_release);
+    if (b_old) {
+        // The replaced array goes once no notification can still be walking it. Waiting happens outside
+        // the writer lock, so a listener that edits the list from another thread cannot deadlock with us.
+        if (tNotifyDepth > 0) {
+            retired_.emplace_back(b_old);
+        } else {
+            guard.unlock();
+            waitForReaders();
+            delete b_old;
+        }
+    }
     return true;
 }
 
@@ -96,7 +101,7 @@ bool ParameterListenerList::remove(ParameterChangeListener* listener)
 {
     if (!listener)
         return false;
-    std::lock_guard<std::mutex> guard(writeLock_);
+    std::unique_lock<std::mutex> guard(writeLock_);
     Block* b = block_.load(std::memory_order_acquire);
     if (!b)
         return false;
@@ -110,6 +115,7 @@ bool ParameterListenerList::remove(ParameterChangeListener* listener)
     }
     // A notification that already read the entry may still be calling it; let it finish. A listener
     // removing itself from inside its own notification is the exception (it cannot be waited for).
+    guard.unlock();
     if (found && tNotifyDepth == 0)
         waitForReaders();
     return found;

@@ -216,33 +216,24 @@ void ParameterProperty::setValueFromString(const Core::IString*)
 
 // ---- names and unit ------------------------------------------------------------------------------
 
-void ParameterProperty::setParamLongName(const char* name) { longName_.set(name); }
-void ParameterProperty::getParamLongName(char* out)
+namespace {
+// Copies the text with its terminator and nothing more, so a caller's buffer that fits the text is enough.
+void copyText(const Core::CString& text, char* out)
 {
-    if (out) {
-        longName_.copyTo(out);
-        out[longName_.capacity() - 1] = 0;
-    }
+    if (out)
+        std::memcpy(out, text.get(), strnlen(text.get(), static_cast<size_t>(text.capacity() - 1)) + 1);
 }
+} // namespace
+
+void ParameterProperty::setParamLongName(const char* name) { longName_.set(name); }
+void ParameterProperty::getParamLongName(char* out) { copyText(longName_, out); }
 const char* ParameterProperty::getParamLongName() { return longName_.get(); }
 void ParameterProperty::setParamShortName(const char* name) { shortName_.set(name); }
-void ParameterProperty::getParamShortName(char* out)
-{
-    if (out) {
-        shortName_.copyTo(out);
-        out[shortName_.capacity() - 1] = 0;
-    }
-}
+void ParameterProperty::getParamShortName(char* out) { copyText(shortName_, out); }
 const char* ParameterProperty::getParamShortName() { return shortName_.get(); }
 void ParameterProperty::setID(const char* id) { id_.set(id); }
 const char* ParameterProperty::getID() { return id_.get(); }
-void ParameterProperty::getUnitName(char* out)
-{
-    if (out) {
-        unitText_.copyTo(out);
-        out[unitText_.capacity() - 1] = 0;
-    }
-}
+void ParameterProperty::getUnitName(char* out) { copyText(unitText_, out); }
 const char* ParameterProperty::getUnitName() const { return unitText_.get(); }
 
 void ParameterProperty::setUnitType(ParameterUnitType type)

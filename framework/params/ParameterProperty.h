@@ -82,7 +82,8 @@ public:
     double getDefaultValueNormalized() const override;
 
     virtual void setParamLongName(const char* name);
-    // Copies at most 127 characters; out holds 128 bytes.
+    // The char* getters copy the text and its terminator (at most 128 bytes for the long name, 64 for the
+    // others).
     virtual void getParamLongName(char* out);
     virtual const char* getParamLongName();
     virtual void setParamShortName(const char* name);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace Zentil;
@@ -95,4 +96,24 @@ TEST(AtomicCounter, ReturnsTheValueBefore)
     counter = 1;
     EXPECT_EQ(AtomicDecrement(counter), 1);
     EXPECT_EQ(counter, 0);
+}
+
+TEST(HostTime, AdvanceMovesPositionsAndIgnoresUnusableTempo)
+{
+    struct Case {
+        float tempo;
+        double rate;
+        double ppqAfter;
+    };
+    const Case cases[] = {{120.0f, 48000.0, 0.5}, {0.0f, 48000.0, 0.0}, {-5.0f, 48000.0, 0.0}, {NAN, 48000.0, 0.0},
+                          {120.0f, 0.0, 0.0}};
+    for (const Case& c : cases) {
+        CHostTimeInfo t;
+        t.tempo = c.tempo;
+        t.samplesToNextBeat = 30000;
+        t.advance(12000, c.rate);
+        EXPECT_DOUBLE_EQ(t.samplePosition, 12000.0);
+        EXPECT_DOUBLE_EQ(t.ppqPosition, c.ppqAfter) << c.tempo << " " << c.rate;
+        EXPECT_EQ(t.samplesToNextBeat, 18000);
+    }
 }

@@ -260,3 +260,35 @@ TEST(ParameterProperty, UnitTextFollowsTheUnitType)
     EXPECT_STREQ(fresh.getUnitName(), "%");
     EXPECT_EQ(fresh.getUnitType(), kUnitPercentOfRange);
 }
+
+TEST(ParameterProperty, ListenersMayEditTheListFromInsideANotification)
+{
+    struct SelfRemoving : ParameterChangeListener {
+        void parameterChanged(ParameterProperty* p) override
+        {
+            ++calls;
+            p->ForgetListener(this);
+            // Growing the list from inside a notification must not free the array being walked.
+            for (auto& l : extra)
+                p->AddListener(l.get(), false);
+        }
+        int calls = 0;
+        std::vector<std::unique_ptr<RecordingListener>> extra;
+    };
+    std::vector<std::string> log;
+    ParameterProperty p;
+    SelfRemoving s;
+    for (int i = 0; i < 20; ++i)
+        s.extra.push_back(std::make_unique<RecordingListener>(&log, "x"));
+    RecordingListener first(&log, "first");
+    p.AddListener(&first, false);
+    p.AddListener(&s, false);
+    p.setValue(0.5f);
+    EXPECT_EQ(s.calls, 1);
+    p.setValue(0.6f);
+    EXPECT_EQ(s.calls, 1);
+    EXPECT_EQ(p.getListenerCount(), 21);
+    for (auto& l : s.extra)
+        p.ForgetListener(l.get());
+    p.ForgetListener(&first);
+}
