@@ -1,1 +1,54 @@
+// Reviewed reference images of the drawing layer. ORL_UPDATE_GOLDEN=1 rewrites them (review before committing).
+#include "PngFiles.h"
+#include "Scenes.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const int kTolerance = 2;
+
+class Golden : public ::testing::TestWithParam<Scenes::SceneEntry> {};
+
+TEST_P(Golden, MatchesReviewedImage)
+{
+    const Scenes::SceneEntry& scene = GetParam();
+    Scenes::MemoryResources resources;
+    Scenes::addSceneResources(resources);
+    Scenes::Canvas canvas(scene.width, scene.height);
+    scene.draw(canvas);
+    const std::string path = std::string(ORL_SOURCE_DIR) + "/tests/gui/golden/" + scene.name + ".png";
+    if (std::getenv("ORL_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(TestPng::saveBGRA(path, canvas.pixels(), scene.width, scene.height, canvas.surface.getStride()));
+        GTEST_SKIP() << "rewrote " << path;
+    }
+    std::vector<uint8_t> expected;
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(TestPng::loadBGRA(path, expected, w, h)) << path;
+    ASSERT_EQ(w, scene.width);
+    ASSERT_EQ(h, scene.height);
+    int worst = 0;
+    long off = 0;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w * 4; ++x) {
+            const int a = canvas.pixels()[y * canvas.surface.getStride() + x];
+            // The reference is stored as straight RGBA; fully transparent pixels carry no colour.
+            const int b = expected[y * w * 4 + x];
+            const int alpha = expected[y * w * 4 + (x / 4) * 4 + 3];
+            if (alpha == 0 && x % 4 != 3)
+                continue;
+            const int d = std::abs(a - b);
+            if (d > kTolerance)
+                ++off;
+            worst = std::max(worst, d);
+        }
+    EXPECT_EQ(off, 0) << scene.name << ": worst channel difference " << worst;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Golden, ::testing::ValuesIn(Scenes::goldenScenes()),
+                         [](const ::testing::TestParamInfo<Scenes::SceneEntry>& info) { return std::string(info.param.name); });
+
+} // namespace
