@@ -15,6 +15,7 @@
 #include "effect/VorlaneParams.h"
 #include "framework/CInsertFX.h"
 #include "framework/CNChannelBuffer.h"
+#include "framework/CSettingStore.h"
 #include "framework/params/ParameterChangeListener.h"
 
 namespace Ambri {
@@ -53,6 +54,9 @@ public:
     void setBlockSize(long frames) override;
     Ambri::CFXGenericEditor* getEditor() override;
     void reset() override;
+    // The state chunk (taps, step pattern, parameters); the buffer stays the effect's until the next call.
+    void getDataChunk(char** chunk, long& length) override;
+    void setDataChunk(char* chunk, long length) override;
     int getParameterCount() const override { return kVorlaneParamCount; }
     const char* getEffectName() const override { return "Vorlane"; }
     Zentil::ParameterProperty* getParameterProperty(int number) override;
@@ -130,4 +134,5 @@ private:
     Ambri::CMultiLayerScopeDataProvider mScope;
     Ambri::CMultiLayerScopeDataProvider::channel_info_t* mScopeChannel = nullptr;
     Zentil::CNChannelBuffer mScopeBuffer;
+    CSettingStore mSettings; // records of the state chunk
 };

@@ -1,0 +1,126 @@
+// The effect's state chunk: interpolation taps, the step pattern and the parameter chunk, as records of a
+// settings chunk. Host state and preset files carry it.
+
+#include "effect/CFXVorlane.h"
+
+#include "editor/CFXVorlaneEditor.h"
+#include "framework/params/CPropertyManager.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kTapsRecord = "SINC_NUM_TAPS";
+constexpr const char* kPatternRecord = "STEPSEQUENCER_PATTERN";
+constexpr const char* kParametersRecord = "PP_DATA";
+constexpr long kTapsSize = 4;
+constexpr long kPatternSize = CFXVorlane::kMaxSteps * 4;
+
+void putLE32(unsigned char* at, int32_t value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    at[0] = static_cast<unsigned char>(v);
+    at[1] = static_cast<unsigned char>(v >> 8);
+    at[2] = static_cast<unsigned char>(v >> 16);
+    at[3] = static_cast<unsigned char>(v >> 24);
+}
+
+int32_t getLE32(const unsigned char* at)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+}
+
+// A record's payload, but only when it has exactly the expected size.
+const unsigned char* exactRecord(CSettingStore& store, const char* name, long expected)
+{
+    void* data = nullptr;
+    long size = 0;
+    store.getData(name, &data, size);
+    return data && size == expected ? static_cast<const unsigned char*>(data) : nullptr;
+}
+
+} // namespace
+
+void CFXVorlane::getDataChunk(char** chunk, long& length)
+{
+    if (chunk)
+        *chunk = nullptr;
+    length = 0;
+    mSettings.clearChunks();
+
+    unsigned char taps[kTapsSize];
+    putLE32(taps, getNumSincTaps());
+    mSettings.addData(kTapsRecord, taps, kTapsSize);
+
+    int32_t pattern[kMaxSteps];
+    getPattern(pattern);
+    unsigned char patternBytes[kPatternSize];
+    for (int i = 0; i < kMaxSteps; ++i)
+        putLE32(patternBytes + 4 * i, pattern[i]);
+    mSettings.addData(kPatternRecord, patternBytes, kPatternSize);
+
+    char* parameters = nullptr;
+    long parametersLength = 0;
+    CInsertFX::getDataChunk(&parameters, parametersLength);
+    if (parameters && parametersLength > 0)
+        mSettings.addData(kParametersRecord, parameters, parametersLength);
+
+    char* out = nullptr;
+    long outLength = 0;
+    mSettings.getSettings(&out, outLength);
+    if (out && outLength > 0) {
+        if (chunk)
+            *chunk = out;
+        length = outLength;
+    }
+}
+
+void CFXVorlane::setDataChunk(char* chunk, long length)
+{
+    if (!chunk || length <= 0)
+        return;
+    // The audio thread passes blocks dry while the load holds the lock.
+    mLock.enter();
+    mSettings.clearChunks();
+    if (!mSettings.setSettings(chunk, length)) {
+        // Not a settings chunk, or a damaged one: keep the current state rather than half of another.
+        mSettings.clearChunks();
+        mLock.leave();
+        return;
+    }
+
+    const bool presetLoad = isLoadingPreset();
+    mPropertyManager.beginSetProgram();
+    if (!presetLoad) {
+        mPropertyManager.setAllParamsToDefault();
+        const unsigned char* taps = exactRecord(mSettings, kTapsRecord, kTapsSize);
+        setNumSincTaps(taps ? getLE32(taps) : 16);
+    }
+
+    if (const unsigned char* bytes = exactRecord(mSettings, kPatternRecord, kPatternSize)) {
+        int32_t pattern[kMaxSteps];
+        for (int i = 0; i < kMaxSteps; ++i)
+            pattern[i] = getLE32(bytes + 4 * i);
+        setPattern(pattern);
+    }
+
+    void* parameters = nullptr;
+    long parametersLength = 0;
+    mSettings.getData(kParametersRecord, &parameters, parametersLength);
+    if (parameters && parametersLength > 0) {
+        CInserFXPPIDConverter converter(mEffectSlot, mPadIndex, presetLoad);
+        mPropertyManager.setChunkWithConverter(static_cast<char*>(parameters),
+                                               static_cast<unsigned long>(parametersLength), &converter);
+    }
+
+    resetEngine();
+    // Every listener hears the loaded values once; the engine takes them at once, from the reset state.
+    mPropertyManager.endSetProgram();
+    applyPendingChanges();
+
+    Ambri::CFXVorlaneEditor* panel = getPanel();
+    if (panel && panel->isOpen())
+        panel->updateSequencer();
+    mLock.leave();
+}
