@@ -292,3 +292,20 @@ TEST(ParameterProperty, ListenersMayEditTheListFromInsideANotification)
         p.ForgetListener(l.get());
     p.ForgetListener(&first);
 }
+
+TEST(ParameterProperty, NamesCopyOutWithTheirTerminatorOnly)
+{
+    ParameterProperty p;
+    p.setParamLongName(std::string(200, 'L').c_str());
+    p.setParamShortName("Short");
+    p.setUnitType(kUnitHertz);
+    std::unique_ptr<char[]> longName(new char[128]);
+    p.getParamLongName(longName.get());
+    EXPECT_EQ(std::string(longName.get()), std::string(127, 'L'));
+    std::unique_ptr<char[]> shortName(new char[6]);
+    p.getParamShortName(shortName.get());
+    EXPECT_STREQ(shortName.get(), "Short");
+    std::unique_ptr<char[]> unit(new char[3]);
+    p.getUnitName(unit.get());
+    EXPECT_STREQ(unit.get(), "Hz");
+}
