@@ -49,7 +49,7 @@ function(orl_add_gtest)
     set(labels concurrency)
     set_property(GLOBAL APPEND PROPERTY ORL_CONCURRENCY_TARGETS ${A_NAME})
   endif()
-  gtest_discover_tests(${A_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${A_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()
 
