@@ -7,6 +7,7 @@
 #include <agg_span_converter.h>
 #include <agg_span_image_filter_rgba.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -709,18 +710,52 @@ void DravixAGG::transformImage(const Image& image, int srcX1, int srcY1, int src
 
 void DravixAGG::blendImageRect(Image& image, const agg::rect_i* rect, int dx, int dy, unsigned cover)
 {
-    if (image.width == 0 || image.height == 0 || !image.firstRow)
+    if (image.width == 0 || image.height == 0 || !image.firstRow || rbuf_.width() == 0 || rbuf_.height() == 0)
         return;
     if (cover > 255)
         cover = 255;
-    unsigned char* buf = image.stride < 0 ? image.firstRow + static_cast<ptrdiff_t>(image.stride) * (image.height - 1)
-                                          : image.firstRow;
-    RenBuf source(buf, image.width, image.height, image.stride);
-    PixFormatPre sourceFormat(source);
-    if (blendMode_ == BlendAlpha)
-        renBasePre_.blend_from(sourceFormat, rect, dx, dy, static_cast<agg::cover_type>(cover));
-    else
-        renBaseCompPre_.blend_from(sourceFormat, rect, dx, dy, static_cast<agg::cover_type>(cover));
+    // Source rectangle (inclusive) cut to the image, then its destination cut to the inclusive clip box.
+    int sx1 = 0, sy1 = 0, sx2 = static_cast<int>(image.width) - 1, sy2 = static_cast<int>(image.height) - 1;
+    if (rect) {
+        sx1 = std::max(sx1, rect->x1);
+        sy1 = std::max(sy1, rect->y1);
+        sx2 = std::min(sx2, rect->x2);
+        sy2 = std::min(sy2, rect->y2);
+    }
+    const int cx1 = renBasePre_.xmin(), cy1 = renBasePre_.ymin(), cx2 = renBasePre_.xmax(), cy2 = renBasePre_.ymax();
+    if (sx1 + dx < cx1)
+        sx1 = cx1 - dx;
+    if (sy1 + dy < cy1)
+        sy1 = cy1 - dy;
+    if (sx2 + dx > cx2)
+        sx2 = cx2 - dx;
+    if (sy2 + dy > cy2)
+        sy2 = cy2 - dy;
+    if (sx1 > sx2 || sy1 > sy2)
+        return;
+    const agg::cover_type c = static_cast<agg::cover_type>(cover);
+    const bool plain = blendMode_ == BlendAlpha;
+    const unsigned op = static_cast<unsigned>(blendMode_);
+    for (int y = sy1; y <= sy2; ++y) {
+        const agg::int8u* src = image.firstRow + static_cast<ptrdiff_t>(image.stride) * y + static_cast<ptrdiff_t>(sx1) * 4;
+        agg::int8u* dst = rbuf_.row_ptr(y + dy) + static_cast<ptrdiff_t>(sx1 + dx) * 4;
+        for (int x = sx1; x <= sx2; ++x, src += 4, dst += 4) {
+            const agg::int8u b = src[0], g = src[1], r = src[2], a = src[3];
+            if (!plain) {
+                BlenderCompPre::blend_pix(op, dst, r, g, b, a, c);
+            } else if (a) {
+                // Premultiplied blend with AGG's shortcuts: skip at alpha 0, copy when opaque at full coverage.
+                if (a == 255 && c == agg::cover_full) {
+                    dst[0] = b;
+                    dst[1] = g;
+                    dst[2] = r;
+                    dst[3] = a;
+                } else {
+                    BlenderPre::blend_pix(dst, r, g, b, a, c);
+                }
+            }
+        }
+    }
 }
 
 void DravixAGG::blendImage(Image& image, int srcX1, int srcY1, int srcX2, int srcY2, double x, double y,
