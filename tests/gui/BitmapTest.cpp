@@ -207,6 +207,14 @@ TEST(BitmapDecode, LoadsFromFileAndReloadsInPlace)
     EXPECT_TRUE(b->isLoaded());
     EXPECT_EQ(b->getWidth(), 5);
     EXPECT_EQ(b->getHeight(), 4);
+    // A file cut short: the reads that cannot be filled fail the decode instead of leaving stale bytes.
+    FILE* f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size() - 20, f);
+    std::fclose(f);
+    EXPECT_FALSE(b->loadFromPath(path));
+    EXPECT_FALSE(b->isLoaded());
+    EXPECT_EQ(b->getWidth(), 0);
     b->forget();
     std::remove(path);
 }
