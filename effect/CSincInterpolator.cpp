@@ -2,22 +2,132 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kTapChoices[3] = {4, 8, 16};
+constexpr int kVector = 8;
+
+int lanesFor(int taps)
+{
+    return (2 * taps + 1 + kVector - 1) / kVector * kVector;
 }
+
+double windowedSinc(double x, int taps, double cutoff)
+{
+    if (x == 0.0)
+        return cutoff / kPi;  // the limit at the centre tap
+    return (0.5 + 0.5 * std::cos(kPi * x / taps)) * std::sin(cutoff * x) / (kPi * x);
+}
+
+// Offsets the fraction as the direct kernel does, so that x never reaches 0.
+double offsetFraction(double fraction)
+{
+    double fr = fraction + 1e-24;
+    return fr == 0.0 ? 1e-25 : fr;
+}
+
+struct KernelTables {
+    KernelTables()
+    {
+        for (int t = 0; t < 3; ++t) {
+            const int taps = kTapChoices[t];
+            const int lanes = lanesFor(taps);
+            rows[t].assign(size_t(CSincInterpolator::kPhases + 1) * size_t(lanes), 0.0f);
+            for (int j = 0; j <= CSincInterpolator::kPhases; ++j) {
+                const double fr = offsetFraction(double(j) / CSincInterpolator::kPhases);
+                float* row = rows[t].data() + size_t(j) * size_t(lanes);
+                for (int i = 0; i < 2 * taps + 1; ++i)
+                    row[i] = float(windowedSinc(double(i - taps) - fr, taps, kPi));
+            }
+        }
+    }
+    std::vector<float> rows[3];
+};
+
+const KernelTables& kernelTables()
+{
+    static const KernelTables tables;
+    return tables;
+}
+
+typedef float v8f __attribute__((vector_size(32)));
+typedef float v4f __attribute__((vector_size(16)));
+
+// Interpolates the weights between two table rows and applies them to both channels. Small
+// single-precision partial sums (a few products per lane) are combined in double precision. The
+// body is spelled out per vector type so each variant is compiled for its own instruction set.
+#define VORLANE_APPLY_ROWS(V, WIDTH)                                                                    \
+    V sumL = {};                                                                                       \
+    V sumR = {};                                                                                       \
+    V frac = {};                                                                                       \
+    frac += f;                                                                                         \
+    for (int i = 0; i < lanes; i += WIDTH) {                                                           \
+        V a, b, x, y;                                                                                  \
+        std::memcpy(&a, row0 + i, sizeof a);                                                           \
+        std::memcpy(&b, row1 + i, sizeof b);                                                           \
+        std::memcpy(&x, l + i, sizeof x);                                                              \
+        std::memcpy(&y, r + i, sizeof y);                                                              \
+        const V w = a + (b - a) * frac;                                                                \
+        sumL += w * x;                                                                                 \
+        sumR += w * y;                                                                                 \
+    }                                                                                                  \
+    float lf[WIDTH], rf[WIDTH];                                                                        \
+    std::memcpy(lf, &sumL, sizeof lf);                                                                 \
+    std::memcpy(rf, &sumR, sizeof rf);                                                                 \
+    for (int half = WIDTH / 2; half >= 4; half /= 2)                                                   \
+        for (int k = 0; k < half; ++k) {                                                               \
+            lf[k] += lf[k + half];                                                                     \
+            rf[k] += rf[k + half];                                                                     \
+        }                                                                                              \
+    outLeft = (double(lf[0]) + double(lf[1])) + (double(lf[2]) + double(lf[3]));                       \
+    outRight = (double(rf[0]) + double(rf[1])) + (double(rf[2]) + double(rf[3]));
+
+void applyRowsPortable(const float* row0, const float* row1, float f, const float* l, const float* r, int lanes,
+                       double& outLeft, double& outRight)
+{
+    VORLANE_APPLY_ROWS(v4f, 4)
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORLANE_HAVE_AVX2 1
+__attribute__((target("avx2,fma"))) void applyRowsAvx2(const float* row0, const float* row1, float f, const float* l,
+                                                       const float* r, int lanes, double& outLeft, double& outRight)
+{
+    VORLANE_APPLY_ROWS(v8f, 8)
+}
+#endif
+
+using ApplyRows = void (*)(const float*, const float*, float, const float*, const float*, int, double&, double&);
+
+ApplyRows chooseApplyRows()
+{
+#ifdef VORLANE_HAVE_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return applyRowsAvx2;
+#endif
+    return applyRowsPortable;
+}
+
+const ApplyRows gApplyRows = chooseApplyRows();
+
+} // namespace
 
 CSincInterpolator::CSincInterpolator()
 {
+    const KernelTables& tables = kernelTables();
     for (int t = 0; t < 3; ++t) {
         const int n = kTapChoices[t];
+        lanes_[t] = lanesFor(n);
+        rows_[t] = tables.rows[t].data();
         for (int i = 0; i < 2 * n + 1; ++i) {
             const int k = i - n;
-            k_[t][i] = double(k);
             cos_[t][i] = std::cos(kPi * k / n);
             sin_[t][i] = std::sin(kPi * k / n);
-            sign_[t][i] = (k & 1) ? 1.0 : -1.0;
         }
     }
     setTapsPerSide(16);
@@ -34,18 +144,11 @@ void CSincInterpolator::setTapsPerSide(int taps)
     taps_ = kTapChoices[table_];
 }
 
-void CSincInterpolator::computeWeights(double fraction, double speed, double* weights) const
+void CSincInterpolator::computeExactWeights(double fraction, double speed, double* weights) const
 {
-    const int count = 2 * taps_ + 1;
-    const double* k = k_[table_];
     const double* ck = cos_[table_];
-    const double* sk = sin_[table_];
-    const double* sg = sign_[table_];
-
-    // Keeps x away from 0 for an exact integer position.
-    double fr = fraction + 1e-24;
-    if (fr == 0.0)
-        fr = 1e-25;
+    const double* sk_ = sin_[table_];
+    const double fr = offsetFraction(fraction);
 
     // cos(pi (k - fr) / N) = cos(pi k / N) cos(pi fr / N) + sin(pi k / N) sin(pi fr / N)
     const double windowAngle = kPi * fr / taps_;
@@ -57,71 +160,60 @@ void CSincInterpolator::computeWeights(double fraction, double speed, double* we
         s = -speed;
     if (s == 0.0)
         s = 1e-25;
-    if (s <= 1.0) {
-        // Cutoff pi: sin(pi (k - fr)) = -(-1)^k sin(pi fr); the common factor goes in at the end.
-        const double common = std::sin(kPi * fr) / kPi;
-        for (int i = 0; i < count; ++i) {
-            const double x = k[i] - fr;
-            const double window = 0.5 + ck[i] * halfCos + sk[i] * halfSin;
-            weights[i] = window * sg[i] * common / x;
+    const double cutoff = kPi * std::min(1.0, 1.0 / s);
+    // sin(c (k - fr)) = sin(c k) cos(c fr) - cos(c k) sin(c fr); sin(c k) and cos(c k) are rotated
+    // outwards from k = 0, where they are exact, and the small part stays in sin(c fr).
+    const double cf = std::cos(cutoff * fr);
+    const double sf = std::sin(cutoff * fr);
+    const double stepCos = std::cos(cutoff);
+    const double stepSin = std::sin(cutoff);
+    double rs = 0.0;
+    double rc = 1.0;
+    for (int k = 0; k <= taps_; ++k) {
+        for (const int kk : {k, -k}) {
+            if (k == 0 && kk < 0)
+                break;
+            const double sk = kk < 0 ? -rs : rs;
+            const double x = double(kk) - fr;
+            const int i = kk + taps_;
+            const double window = 0.5 + ck[i] * halfCos + sk_[i] * halfSin;
+            weights[i] = window * (sk * cf - rc * sf) / (kPi * x);
         }
-    } else {
-        // Reading faster than the input: the cutoff falls with the speed. sin(c (k - fr)) is
-        // rotated along k from one sine/cosine pair.
-        const double cutoff = kPi / s;
-        const double stepCos = std::cos(cutoff);
-        const double stepSin = std::sin(cutoff);
-        // Start at k = -N: angle c (-N - fr).
-        const double start = cutoff * (-double(taps_) - fr);
-        double rs = std::sin(start);
-        double rc = std::cos(start);
-        for (int i = 0; i < count; ++i) {
-            const double x = k[i] - fr;
-            const double window = 0.5 + ck[i] * halfCos + sk[i] * halfSin;
-            weights[i] = window * rs / (kPi * x);
-            const double ns = rs * stepCos + rc * stepSin;
-            rc = rc * stepCos - rs * stepSin;
-            rs = ns;
-        }
+        const double ns = rs * stepCos + rc * stepSin;
+        rc = rc * stepCos - rs * stepSin;
+        rs = ns;
     }
 }
 
 void CSincInterpolator::read(const float* left, const float* right, double fraction, double speed,
                              int validAhead, double& outLeft, double& outRight) const
 {
-    double weights[kMaxTaps];
-    computeWeights(fraction, speed, weights);
     const int n = taps_;
     const int count = 2 * n + 1;
     const float* l = left - n;
     const float* r = right - n;
 
-    if (validAhead > n) {
-        double l0 = 0, l1 = 0, r0 = 0, r1 = 0;
-        int i = 0;
-        for (; i + 1 < count; i += 2) {
-            l0 += weights[i] * l[i];
-            r0 += weights[i] * r[i];
-            l1 += weights[i + 1] * l[i + 1];
-            r1 += weights[i + 1] * r[i + 1];
-        }
-        for (; i < count; ++i) {
-            l0 += weights[i] * l[i];
-            r0 += weights[i] * r[i];
-        }
-        outLeft = l0 + l1;
-        outRight = r0 + r1;
+    if (speed <= 1.0 && validAhead > n) {
+        double pos = fraction * kPhases;
+        int j = int(pos);
+        j = std::clamp(j, 0, kPhases - 1);
+        const float f = float(pos - j);
+        const int lanes = lanes_[table_];
+        const float* row0 = rows_[table_] + size_t(j) * size_t(lanes);
+        gApplyRows(row0, row0 + lanes, f, l, r, lanes, outLeft, outRight);
         return;
     }
 
+    double weights[kMaxTaps];
+    computeExactWeights(fraction, speed, weights);
     // Near the write head: taps past the newest input repeat it instead of reading samples that
     // were never written or are a whole ring old.
     const int lastValid = n + std::max(validAhead, 1) - 1;
     double sl = 0.0, sr = 0.0;
     for (int i = 0; i < count; ++i) {
-        const int j = std::min(i, lastValid);
-        sl += weights[i] * l[j];
-        sr += weights[i] * r[j];
+        const int k = std::min(i, lastValid);
+        sl += weights[i] * l[k];
+        sr += weights[i] * r[k];
     }
     outLeft = sl;
     outRight = sr;

@@ -59,18 +59,8 @@ void CVorlaneEngine::freeArrays()
     ringL_ = ringR_ = captureL_ = captureR_ = nullptr;
 }
 
-float CVorlaneEngine::curve(float x, float c)
+float CVorlaneEngine::quantiseSteps(float x, float q)
 {
-    if (c < 0.0f)
-        return (1.0f - c) * x / (1.0f - c * x);
-    const float r = 1.0f - x;
-    return 1.0f - (1.0f + c) * r / (1.0f + c * r);
-}
-
-float CVorlaneEngine::quantise(float x, float q)
-{
-    if (q == 0.0f)
-        return x;
     const float levels = (1.0f - q) * 255.0f;
     if (levels <= 0.0f)
         return x > 0.5f ? 1.0f : 0.0f;
@@ -440,14 +430,17 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
         volumeSlipPhase_ += inc;
         if (volumeSlipPhase_ >= 2.0)
             volumeSlipPhase_ -= 2.0;
-        const float g0 = curve(1.0f - e, -volumeCurve);
-        float vol = (1.0f - s.volumeModifier) + g0 * s.volumeModifier;
-        if (s.volumeSlipOn) {
-            const double wv = slipping ? slipWobble(pv) : 1.0;
-            vol *= 1.0f - float(wv * e * s.volumeModifier);
+        float vol = 1.0f;
+        if (s.volumeModifier != 0.0f) {
+            const float g0 = curve(1.0f - e, -volumeCurve);
+            vol = (1.0f - s.volumeModifier) + g0 * s.volumeModifier;
+            if (s.volumeSlipOn) {
+                const double wv = slipping ? slipWobble(pv) : 1.0;
+                vol *= 1.0f - float(wv * e * s.volumeModifier);
+            }
+            if (volumeCurve > 0.0f)
+                vol *= vol;
         }
-        if (volumeCurve > 0.0f)
-            vol *= vol;
 
         if (down) {
             float g = envelopeCounter_ >= s.endFadeStart ? float(s.fadeVolume - s.endFadeStep) : 1.0f;
@@ -489,6 +482,20 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
 void CVorlaneEngine::runFilter(float** out, long n, int mode, double inc)
 {
     const STATE_INFO& s = state;
+    if (filterAmount == 0.0f) {
+        // Nothing to filter: only the envelope and the wobble phase move on.
+        double f;
+        if (mode == 0)
+            f = s.stopped ? 0.0 : 1.0;
+        else if (mode == 1)
+            f = filterEnvelope_ - s.downStep * double(n);
+        else
+            f = filterEnvelope_ + s.upStep * double(n);
+        filterEnvelope_ = clampUnit(float(f));
+        filterSlipPhase_ = std::fmod(filterSlipPhase_ + inc * double(n), 2.0);
+        filterResting_ = true;
+        return;
+    }
     const bool slipping = slipDepth != 0.0f;
     for (long i = 0; i < n; ++i) {
         double f0;
@@ -512,10 +519,19 @@ void CVorlaneEngine::runFilter(float** out, long n, int mode, double inc)
 
         // depth 0 is the fully open filter; the filtered signal is blended in with the depth so
         // the open filter is exactly the input at every rate, without a click when it engages.
-        const float g = curve(f, -3.0f * filterCurve);
-        const float depth = filterAmount * (1.0f - g);
+        const float depth = filterAmount == 0.0f ? 0.0f : filterAmount * (1.0f - curve(f, -3.0f * filterCurve));
         const float blend = std::min(1.0f, depth * 20.0f);
 
+        if (!(depth > 0.0f)) {
+            // Fully open: the output is the input. The filter rests and starts afresh when it next
+            // engages (its blend is then still tiny, so the fresh start is inaudible).
+            filterResting_ = true;
+            continue;
+        }
+        if (filterResting_) {
+            filter_.resetModule();
+            filterResting_ = false;
+        }
         float l = out[0][i];
         float r = out[1][i];
         float* pair[2] = {&l, &r};
@@ -523,9 +539,7 @@ void CVorlaneEngine::runFilter(float** out, long n, int mode, double inc)
         filter_.setParameter(1, depth);
         filter_.update(0);
         filter_.process(pair, 1, 0);
-        if (blend > 0.0f) {
-            out[0][i] += (l - out[0][i]) * blend;
-            out[1][i] += (r - out[1][i]) * blend;
-        }
+        out[0][i] += (l - out[0][i]) * blend;
+        out[1][i] += (r - out[1][i]) * blend;
     }
 }

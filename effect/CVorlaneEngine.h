@@ -55,9 +55,18 @@ public:
     CVorlaneEngine& operator=(const CVorlaneEngine&) = delete;
 
     // Shaping law of speed, volume and filter: curve(0) = 0, curve(1) = 1; c < 0 rises fast.
-    static float curve(float x, float c);
+    static float curve(float x, float c)
+    {
+        if (c < 0.0f)
+            return (1.0f - c) * x / (1.0f - c * x);
+        const float r = 1.0f - x;
+        return 1.0f - (1.0f + c) * r / (1.0f + c * r);
+    }
     // Steps x onto (1 - q) * 255 levels; q = 0 leaves x alone.
-    static float quantise(float x, float q);
+    static float quantise(float x, float q)
+    {
+        return q == 0.0f ? x : quantiseSteps(x, q);
+    }
     // One power-down sample: E rises by downStep; the shaped, stepped envelope.
     static float getEnvelopeValue_fade_out(STATE_INFO& s);
     // One power-up sample: E falls by upStep.
@@ -111,6 +120,7 @@ public:
     const float* ringLeft() const { return ringL_; }
 
 private:
+    static float quantiseSteps(float x, float q);
     void freeArrays();
     void writeRing(float** in, long n);
     void runFilter(float** out, long n, int mode, double inc);
@@ -151,6 +161,7 @@ private:
     double filterEnvelope_ = 1.0;
     int32_t envelopeCounter_ = 0;
     int numSincTaps_ = 16;
+    bool filterResting_ = true;
 
     CSincInterpolator sinc_;
     DSP::Filter::CFilter_StateVariable filter_;

@@ -1,0 +1,217 @@
+// Real-time factor of the tape-stop effect per stereo instance, and its varispeed read against
+// libsamplerate doing the same ramp on the same input.
+
+#include <benchmark/benchmark.h>
+
+#include <samplerate.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "effect/CFXVorlane.h"
+#include "effect/CVorlaneEngine.h"
+#include "framework/CHostTimeInfo.h"
+#include "framework/params/ParameterProperty.h"
+
+namespace {
+
+constexpr long kBlock = 512;
+
+// The effect looks for its default preset in the user's data folder: keep it away from the real one.
+struct PrivateHome {
+    PrivateHome()
+    {
+        char pattern[] = "/tmp/orl-effect-bench-XXXXXX";
+        if (const char* made = ::mkdtemp(pattern)) {
+            root = made;
+            ::setenv("HOME", root.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        }
+    }
+    ~PrivateHome()
+    {
+        if (!root.empty())
+            std::system(("rm -rf '" + root + "'").c_str());
+    }
+    std::string root;
+};
+PrivateHome gHome;
+
+std::vector<float> testSignal(size_t n, double rate)
+{
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = float(0.4 * std::sin(2 * M_PI * 220.0 * double(i) / rate) + 0.2 * std::sin(2 * M_PI * 3150.0 * double(i) / rate));
+    return v;
+}
+
+void set(CFXVorlane& fx, int number, float value)
+{
+    fx.getParameterProperty(number)->setValue(value);
+}
+
+enum Scenario { kIdle, kPowerDowns, kSequencer };
+
+// Runs the effect per 512-sample stereo block; the counter "rtf" is seconds of audio per second.
+void runEffect(benchmark::State& state, Scenario scenario, float rate, int taps)
+{
+    CFXVorlane fx;
+    fx.setSampleRate(rate);
+    fx.setBlockSize(kBlock);
+    fx.setNumSincTaps(taps);
+    Zentil::CHostTimeInfo time;
+    time.tempo = 120.0f;
+    time.playing = true;
+    if (scenario == kPowerDowns) {
+        set(fx, kVorPowerDownLength, 5000.0f);
+        set(fx, kVorPowerUpLength, 0.0f);
+        set(fx, kVorStop, 1.0f);
+    } else if (scenario == kSequencer) {
+        set(fx, kVorSeqResolution, 0.0f);  // 32nd notes
+        set(fx, kVorSeqLength, 15.0f);
+        set(fx, kVorPowerDownLength, 40.0f);
+        set(fx, kVorPowerUpLength, 40.0f);
+        int32_t pattern[64];
+        for (int i = 0; i < 64; ++i)
+            pattern[i] = i % 2;
+        fx.setPattern(pattern);
+        set(fx, kVorSeqOnOff, 1.0f);
+    }
+    const std::vector<float> signal = testSignal(size_t(rate), rate);
+    std::vector<float> ol(kBlock), orr(kBlock), l(kBlock), r(kBlock);
+    size_t offset = 0;
+    long blocks = 0;
+    const long blocksPerStop = long(4.5 * rate / kBlock);
+    for (auto _ : state) {
+        if (offset + kBlock > signal.size())
+            offset = 0;
+        std::copy_n(signal.begin() + long(offset), kBlock, l.begin());
+        std::copy_n(signal.begin() + long(offset), kBlock, r.begin());
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        fx.process(in, out, time, kBlock);
+        benchmark::DoNotOptimize(ol.data());
+        time.samplePosition += kBlock;
+        offset += kBlock;
+        if (scenario == kPowerDowns) {
+            // Restart the stop before the tape stands still, so nearly every block reads the ring;
+            // the release needs a block of its own (with Power Up 0 it returns within a sample).
+            ++blocks;
+            if (blocks % blocksPerStop == 0)
+                set(fx, kVorStop, 0.0f);
+            else if (blocks % blocksPerStop == 1)
+                set(fx, kVorStop, 1.0f);
+        }
+    }
+    state.counters["rtf"] = benchmark::Counter(double(state.iterations()) * kBlock / rate, benchmark::Counter::kIsRate);
+}
+
+void BM_EffectIdle(benchmark::State& state)
+{
+    runEffect(state, kIdle, float(state.range(0)), 16);
+}
+BENCHMARK(BM_EffectIdle)->Arg(44100)->Arg(96000);
+
+void BM_EffectPowerDown(benchmark::State& state)
+{
+    runEffect(state, kPowerDowns, float(state.range(0)), int(state.range(1)));
+}
+BENCHMARK(BM_EffectPowerDown)->ArgsProduct({{44100, 96000}, {4, 8, 16}});
+
+void BM_EffectSequencer32nd(benchmark::State& state)
+{
+    runEffect(state, kSequencer, float(state.range(0)), 16);
+}
+BENCHMARK(BM_EffectSequencer32nd)->Arg(44100)->Arg(96000);
+
+// The same linear varispeed ramp (speed 1 to 0 over five seconds, restarted) for both readers;
+// the counter "frames" is stereo output frames per second.
+constexpr double kRampSeconds = 5.0;
+
+void BM_VarispeedEngine(benchmark::State& state)
+{
+    const float rate = float(state.range(0));
+    CVorlaneEngine engine;
+    engine.setSampleRate(rate);
+    engine.setNumSincTaps(int(state.range(1)));
+    engine.state.powerDownMs = float(kRampSeconds * 1000.0);
+    engine.state.range = 1.0f;
+    engine.recomputeDerivedLengths();
+    engine.switchStopState(true);
+    const std::vector<float> signal = testSignal(size_t(rate), rate);
+    std::vector<float> ol(kBlock), orr(kBlock), l(kBlock), r(kBlock);
+    size_t offset = 0;
+    const long rampBlocks = long(kRampSeconds * 0.9 * rate / kBlock);
+    long blocks = 0;
+    for (auto _ : state) {
+        if (offset + kBlock > signal.size())
+            offset = 0;
+        std::copy_n(signal.begin() + long(offset), kBlock, l.begin());
+        std::copy_n(signal.begin() + long(offset), kBlock, r.begin());
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        engine.fx_process(in, out, kBlock);
+        benchmark::DoNotOptimize(ol.data());
+        offset += kBlock;
+        if (++blocks % rampBlocks == 0) {
+            engine.state.envelope = 0.0;
+            engine.switchStopState(false);
+            engine.switchStopState(true);
+        }
+    }
+    state.counters["frames"] = benchmark::Counter(double(state.iterations()) * kBlock, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VarispeedEngine)->ArgsProduct({{44100, 96000}, {4, 8, 16}});
+
+void BM_VarispeedLibsamplerate(benchmark::State& state)
+{
+    const double rate = double(state.range(0));
+    int error = 0;
+    SRC_STATE* src = src_new(SRC_SINC_FASTEST, 2, &error);
+    if (!src) {
+        state.SkipWithError("src_new failed");
+        return;
+    }
+    const std::vector<float> mono = testSignal(size_t(rate) * 2, rate);
+    std::vector<float> interleaved(mono.size() * 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+        interleaved[2 * i] = interleaved[2 * i + 1] = mono[i];
+    std::vector<float> out(kBlock * 2);
+    const double rampFrames = kRampSeconds * 0.9 * rate;
+    double produced = 0;  // output frames into the current ramp
+    size_t inPos = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        // Speed falls linearly as in the engine: v = 1 - t / T; the ratio is 1 / v (at most 256).
+        const double speed = std::max(1.0 - produced / (kRampSeconds * rate), 1.0 / 256.0);
+        SRC_DATA data{};
+        if (inPos + kBlock * 2 > mono.size())
+            inPos = 0;
+        data.data_in = interleaved.data() + inPos * 2;
+        data.input_frames = long(mono.size() - inPos);
+        data.data_out = out.data();
+        data.output_frames = kBlock;
+        data.src_ratio = 1.0 / speed;
+        src_process(src, &data);
+        benchmark::DoNotOptimize(out.data());
+        inPos += size_t(data.input_frames_used);
+        produced += double(data.output_frames_gen);
+        frames += data.output_frames_gen;
+        if (produced >= rampFrames) {
+            produced = 0;
+            src_reset(src);
+        }
+    }
+    src_delete(src);
+    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VarispeedLibsamplerate)->Arg(44100)->Arg(96000);
+
+} // namespace
+
+BENCHMARK_MAIN();
