@@ -192,7 +192,7 @@ TEST(EffectTorture, RandomBlocksRatesParametersAndStateLoadsWhileProcessing)
         size_t roundLoads = 0;
         std::thread control(controlLoop, std::ref(*shell), std::ref(stop), uint32_t(round + 7), std::cref(savedState),
                             std::ref(roundLoads));
-        const long budget = 12000;
+        const long budget = 40000;
         long done = 0;
         int blockIndex = 0;
         while (done < budget) {
