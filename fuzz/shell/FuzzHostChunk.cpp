@@ -1,0 +1,71 @@
+// Host state chunks as hosts hand them back: whatever the bytes, the load stays inside them, refuses what
+// holds no effect state, leaves every parameter finite and in range, and a state it accepted saves and
+// loads back to the same bytes.
+#include "effect/CDiruvudev_ZentilPlugin.h"
+#include "framework/ZentilPluginList.h"
+#include "framework/params/ParameterProperty.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+CDiruvudev_ZentilPlugin& plugin()
+{
+    static CDiruvudev_ZentilPlugin* shell = [] {
+        // A private home: the plug-in reads preferences and its default preset from there.
+        char pattern[] = "/tmp/orl-fuzz-shell-XXXXXX";
+        if (const char* made = ::mkdtemp(pattern)) {
+            const std::string root = made;
+            ::setenv("HOME", root.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        }
+        return static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0));
+    }();
+    return *shell;
+}
+
+std::vector<char> save(CDiruvudev_ZentilPlugin& p)
+{
+    char* chunk = nullptr;
+    const long length = p.getDataChunk(&chunk);
+    check(length > 0 && chunk);
+    return std::vector<char>(chunk, chunk + length);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CDiruvudev_ZentilPlugin& p = plugin();
+    std::unique_ptr<char[]> exact(new char[size ? size : 1]);
+    if (size)
+        std::memcpy(exact.get(), data, size);
+
+    const bool applied = p.applyDataChunk(exact.get(), static_cast<long>(size));
+    for (int i = 0; i < p.getParameterCount(); ++i) {
+        Zentil::ParameterProperty* q = p.getParameterProperty(i);
+        const float v = q->getCurrentValue();
+        check(std::isfinite(v));
+        check(v >= std::fmin(q->getMin(), q->getMax()) && v <= std::fmax(q->getMin(), q->getMax()));
+    }
+    if (applied) {
+        const std::vector<char> first = save(p);
+        check(p.applyDataChunk(first.data(), static_cast<long>(first.size())));
+        check(save(p) == first);
+    }
+    return 0;
+}
