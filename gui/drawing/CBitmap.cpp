@@ -82,8 +82,10 @@ bool CBitmap::loadFromStream(IAmbriPNGStream* stream)
         return false;
     png_set_read_fn(handles.png, stream, IAmbriPNGStream::readCallback);
     if (!decode(handles.png, handles.info)) {
-        // A failed or partial decode is not an image: nothing is shown.
+        // A failed or partial decode is not an image: nothing is shown, and the bitmap's own render
+        // object lets go of pixels the decode may have replaced.
         dispose();
+        attachImg(nullptr);
         return false;
     }
     loaded = true;

@@ -215,6 +215,10 @@ TEST(BitmapDecode, LoadsFromFileAndReloadsInPlace)
     EXPECT_FALSE(b->loadFromPath(path));
     EXPECT_FALSE(b->isLoaded());
     EXPECT_EQ(b->getWidth(), 0);
+    // Drawing into the bitmap after a failed reload touches no stale pixels (ASan watches).
+    b->getDrawContext().setFillColor(Ambri::kRedCColor);
+    b->getDrawContext().drawRect(CRect(0, 0, 10, 10), Ambri::kDrawFilled);
+    EXPECT_EQ(b->getDrawContext().getAGGRenderer()->width(), 0u);
     b->forget();
     std::remove(path);
 }
