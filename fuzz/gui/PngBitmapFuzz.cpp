@@ -66,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     t->bitmap.draw(&t->context, Ambri::CRect(0, 0, 64, 64), Ambri::CPoint(0, 0));
     t->bitmap.drawAlphaBlend(&t->context, Ambri::CRect(3, 5, 40, 40), Ambri::CPoint(1, 2), 100);
+    // Draw into the bitmap itself too: after a failed reload nothing stale may be reached.
+    Ambri::CDrawContext& own = t->bitmap.getDrawContext();
+    own.setFillColor(Ambri::kRedCColor);
+    own.drawRect(Ambri::CRect(0, 0, 3, 3), Ambri::kDrawFilled);
     t->bitmap.drawScaled(&t->context, Ambri::CRect(0, 0, t->bitmap.getWidth(), t->bitmap.getHeight()),
                          Ambri::CRect(0, 0, 17, 23));
     return 0;
