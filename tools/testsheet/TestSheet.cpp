@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     Scenes::MemoryResources resources;
     Scenes::addSceneResources(resources);
 
-    Scenes::Canvas sheet(960, 760);
+    Scenes::Canvas sheet(960, 808);
     sheet.renderer.clearAll(12, 12, 14, 255);
     double x = 8, y = 8;
     for (const auto& scene : Scenes::goldenScenes()) {
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     image.width = 700;
     image.height = 500;
     image.stride = editor.surface.getStride();
-    sheet.renderer.blendImage(image, 8, 252, 255);
+    sheet.renderer.blendImage(image, 8, 300, 255);
 
     Platform::PresentSink sink;
     sheet.surface.drawToContext(&sink, nullptr, nullptr);
