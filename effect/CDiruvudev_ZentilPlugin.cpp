@@ -115,6 +115,8 @@ CDiruvudev_ZentilPlugin::CDiruvudev_ZentilPlugin(Zentil::ZentilCallback* callbac
 
     limiter_.setSampleRate(44100.0f);
     limiter_.setLookAhead(kLookAheadMs);
+    // The effect's ring exists only once it knows a rate; a host that never announces one still gets sound.
+    effect_->setSampleRate(getSampleRate());
     updateLatency();
 
     setBlockSize(kInitialBlockSize);
@@ -459,6 +461,12 @@ bool CDiruvudev_ZentilPlugin::applyDataChunk(const char* data, long length)
     store_.getData("FX_DATA", &fx, fxLength);
     if (!fx || fxLength <= 0)
         return false;
+    {
+        // The effect keeps its state for a record that is not an effect state; say so here.
+        CSettingStore probe;
+        if (!probe.setSettings(static_cast<char*>(fx), fxLength))
+            return false;
+    }
     effect_->setDataChunk(static_cast<char*>(fx), fxLength);
 
     void* name = nullptr;

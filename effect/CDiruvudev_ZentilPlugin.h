@@ -76,7 +76,7 @@ public:
     long getDesiredProcessBlockSize() override;
 
     // The host chunk's load with its result: false, changing nothing, for a chunk that is not a settings
-    // chunk or holds no effect state.
+    // chunk, or whose "FX_DATA" record is missing or is not an effect state.
     bool applyDataChunk(const char* data, long length);
 
     // For the editor.

@@ -427,6 +427,7 @@ TEST(StateChunk, HostChunksThatAreRefusedChangeNothing)
     } cases[] = {
         {"no FX_DATA", settingsChunk({{"PRESET_NAME", {'x', 0}}})},
         {"empty FX_DATA", settingsChunk({{"FX_DATA", {}}, {"PRESET_NAME", {'x', 0}}})},
+        {"FX_DATA not a state", settingsChunk({{"FX_DATA", garbage}, {"PRESET_NAME", {'x', 0}}})},
         {"truncated", truncated},
         {"garbage", garbage},
         {"empty", {}},
@@ -544,4 +545,27 @@ TEST(EffectChunk, LoadedStopStartsAPowerDownFromTheResetState)
     fx->setDataChunk(const_cast<char*>(chunk.data()), long(chunk.size()));
     EXPECT_EQ(fx->getEngine().getWriteIndex(), 0u);
     EXPECT_TRUE(fx->getEngine().state.stopped);
+}
+
+// Records a host may hand over at the edges: nothing to do, or no input to read (silence comes out).
+TEST(ProcessAudio, EdgeRecordsAreHandledWithoutTouchingMissingBuffers)
+{
+    auto shell = makeShell();
+    Driver host(*shell);
+    std::vector<float> l(64, 0.5f), r(64, 0.5f), ol(64, 9.0f), orr(64, 9.0f);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+
+    Zentil::AudioBusInformation empty(ins, 1, outs, 1, 0);
+    shell->processAudio(empty);
+    EXPECT_EQ(ol[0], 9.0f);
+
+    Zentil::AudioBusInformation noOutput(ins, 1, outs, 0, 64);
+    shell->processAudio(noOutput);
+    EXPECT_EQ(ol[0], 9.0f);
+
+    Zentil::AudioBusInformation noInput(ins, 0, outs, 1, 64);
+    shell->processAudio(noInput);
+    EXPECT_EQ(ol[0], 0.0f);
+    EXPECT_EQ(orr[63], 0.0f);
 }
