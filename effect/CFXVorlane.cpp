@@ -189,6 +189,8 @@ void CFXVorlane::setPattern(const int32_t in[kMaxSteps])
 
 void CFXVorlane::applyPendingChanges()
 {
+    if (mFilterResetPending.exchange(false, std::memory_order_acquire))
+        mEngine.resetFilter();
     const int taps = mSincTaps.load(kRelaxed);
     if (taps != mEngine.getNumSincTaps())
         mEngine.setNumSincTaps(taps);
@@ -357,10 +359,8 @@ Ambri::CFXGenericEditor* CFXVorlane::getEditor()
 
 void CFXVorlane::reset()
 {
-    if (mLock.tryEnter()) {
-        mEngine.resetFilter();
-        mLock.leave();
-    }
+    // Any thread: the audio thread clears the filter before its next block.
+    mFilterResetPending.store(true, std::memory_order_release);
 }
 
 void CFXVorlane::resetEngine()

@@ -120,6 +120,7 @@ private:
     // Values of the rows as the audio side last applied them.
     float mAppliedValue[kVorlaneParamCount] = {};
     std::atomic<int> mSincTaps{16};
+    std::atomic<bool> mFilterResetPending{false};
     std::atomic<float> mDisplayTempo{120.0f};
 
     CParameterProperty* mPowerDownLength = nullptr;

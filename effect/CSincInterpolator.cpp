@@ -36,10 +36,11 @@ struct KernelTables {
         for (int t = 0; t < 3; ++t) {
             const int taps = kTapChoices[t];
             const int lanes = lanesFor(taps);
-            rows[t].assign(size_t(CSincInterpolator::kPhases + 1) * size_t(lanes), 0.0f);
-            for (int j = 0; j <= CSincInterpolator::kPhases; ++j) {
+            // Rows for the fractions -1/P ... (P + 1)/P: the cubic needs one row on either side.
+            rows[t].assign(size_t(CSincInterpolator::kPhases + 3) * size_t(lanes), 0.0f);
+            for (int j = -1; j <= CSincInterpolator::kPhases + 1; ++j) {
                 const double fr = offsetFraction(double(j) / CSincInterpolator::kPhases);
-                float* row = rows[t].data() + size_t(j) * size_t(lanes);
+                float* row = rows[t].data() + size_t(j + 1) * size_t(lanes);
                 for (int i = 0; i < 2 * taps + 1; ++i)
                     row[i] = float(windowedSinc(double(i - taps) - fr, taps, kPi));
             }
@@ -56,64 +57,114 @@ const KernelTables& kernelTables()
 
 typedef float v8f __attribute__((vector_size(32)));
 typedef float v4f __attribute__((vector_size(16)));
+typedef double v4d __attribute__((vector_size(32)));
 
-// Interpolates the weights between two table rows and applies them to both channels. Small
-// single-precision partial sums (a few products per lane) are combined in double precision. The
-// body is spelled out per vector type so each variant is compiled for its own instruction set.
+// Interpolates the weights between four table rows (cubic Lagrange in the fraction) and applies
+// them to both channels. Small single-precision partial sums (a few products per lane) are combined
+// in double precision. The body is spelled out per vector type so each variant is compiled for its
+// own instruction set.
 #define VORLANE_APPLY_ROWS(V, WIDTH)                                                                    \
     V sumL = {};                                                                                       \
     V sumR = {};                                                                                       \
-    V frac = {};                                                                                       \
-    frac += f;                                                                                         \
+    V k0 = {}, k1 = {}, k2 = {}, k3 = {};                                                              \
+    k0 += c[0];                                                                                        \
+    k1 += c[1];                                                                                        \
+    k2 += c[2];                                                                                        \
+    k3 += c[3];                                                                                        \
+    const float* row1 = row0 + lanes;                                                                  \
+    const float* row2 = row1 + lanes;                                                                  \
+    const float* row3 = row2 + lanes;                                                                  \
     for (int i = 0; i < lanes; i += WIDTH) {                                                           \
-        V a, b, x, y;                                                                                  \
+        V a, b, d, e, x, y;                                                                            \
         std::memcpy(&a, row0 + i, sizeof a);                                                           \
         std::memcpy(&b, row1 + i, sizeof b);                                                           \
+        std::memcpy(&d, row2 + i, sizeof d);                                                           \
+        std::memcpy(&e, row3 + i, sizeof e);                                                           \
         std::memcpy(&x, l + i, sizeof x);                                                              \
         std::memcpy(&y, r + i, sizeof y);                                                              \
-        const V w = a + (b - a) * frac;                                                                \
+        const V w = (a * k0 + b * k1) + (d * k2 + e * k3);                                             \
         sumL += w * x;                                                                                 \
         sumR += w * y;                                                                                 \
     }                                                                                                  \
     float lf[WIDTH], rf[WIDTH];                                                                        \
     std::memcpy(lf, &sumL, sizeof lf);                                                                 \
     std::memcpy(rf, &sumR, sizeof rf);                                                                 \
-    for (int half = WIDTH / 2; half >= 4; half /= 2)                                                   \
-        for (int k = 0; k < half; ++k) {                                                               \
-            lf[k] += lf[k + half];                                                                     \
-            rf[k] += rf[k + half];                                                                     \
-        }                                                                                              \
-    outLeft = (double(lf[0]) + double(lf[1])) + (double(lf[2]) + double(lf[3]));                       \
-    outRight = (double(rf[0]) + double(rf[1])) + (double(rf[2]) + double(rf[3]));
+    v4d both = {};                                                                                     \
+    for (int k = 0; k < WIDTH; k += 4) {                                                               \
+        const v4d pl = {lf[k], lf[k + 1], rf[k], rf[k + 1]};                                           \
+        const v4d pr = {lf[k + 2], lf[k + 3], rf[k + 2], rf[k + 3]};                                   \
+        both += pl + pr;                                                                               \
+    }                                                                                                  \
+    outLeft = both[0] + both[1];                                                                       \
+    outRight = both[2] + both[3];
 
-void applyRowsPortable(const float* row0, const float* row1, float f, const float* l, const float* r, int lanes,
-                       double& outLeft, double& outRight)
+struct BatchJob {
+    const float* ringL;
+    const float* ringR;
+    const float* rows;
+    int lanes;
+    int taps;
+    const int64_t* index;
+    const double* fraction;
+    const float* speed;
+    const int* validAhead;
+    int count;
+    double* outL;
+    double* outR;
+    bool* done;
+};
+
+// One read per position of the batch through the table; positions that need the direct kernel
+// (speed above 1, or taps past the newest input) are left to the caller.
+#define VORLANE_BATCH(V, WIDTH)                                                                         \
+    for (int s = 0; s < job.count; ++s) {                                                              \
+        if (!(job.speed[s] <= 1.0f) || job.validAhead[s] <= job.taps) {                                \
+            job.done[s] = false;                                                                       \
+            continue;                                                                                  \
+        }                                                                                              \
+        job.done[s] = true;                                                                            \
+        const double pos = job.fraction[s] * CSincInterpolator::kPhases;                               \
+        int j = int(pos);                                                                              \
+        j = j < 0 ? 0 : (j > CSincInterpolator::kPhases - 1 ? CSincInterpolator::kPhases - 1 : j);     \
+        const double t = pos - j;                                                                      \
+        const double tp = t + 1.0, tm = t - 1.0, tm2 = t - 2.0;                                        \
+        const float c[4] = {float(-t * tm * tm2 * (1.0 / 6.0)), float(0.5 * tp * tm * tm2),            \
+                            float(-0.5 * tp * t * tm2), float(tp * t * tm * (1.0 / 6.0))};              \
+        const int lanes = job.lanes;                                                                   \
+        const float* row0 = job.rows + size_t(j) * size_t(lanes);                                      \
+        const float* l = job.ringL + job.index[s] - job.taps;                                          \
+        const float* r = job.ringR + job.index[s] - job.taps;                                          \
+        double& outLeft = job.outL[s];                                                                 \
+        double& outRight = job.outR[s];                                                                \
+        VORLANE_APPLY_ROWS(V, WIDTH)                                                                   \
+    }
+
+void batchPortable(const BatchJob& job)
 {
-    VORLANE_APPLY_ROWS(v4f, 4)
+    VORLANE_BATCH(v4f, 4)
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VORLANE_HAVE_AVX2 1
-__attribute__((target("avx2,fma"))) void applyRowsAvx2(const float* row0, const float* row1, float f, const float* l,
-                                                       const float* r, int lanes, double& outLeft, double& outRight)
+__attribute__((target("avx2,fma"))) void batchAvx2(const BatchJob& job)
 {
-    VORLANE_APPLY_ROWS(v8f, 8)
+    VORLANE_BATCH(v8f, 8)
 }
 #endif
 
-using ApplyRows = void (*)(const float*, const float*, float, const float*, const float*, int, double&, double&);
+using BatchKernel = void (*)(const BatchJob&);
 
-ApplyRows chooseApplyRows()
+BatchKernel chooseBatchKernel()
 {
 #ifdef VORLANE_HAVE_AVX2
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return applyRowsAvx2;
+        return batchAvx2;
 #endif
-    return applyRowsPortable;
+    return batchPortable;
 }
 
-const ApplyRows gApplyRows = chooseApplyRows();
+const BatchKernel gBatchKernel = chooseBatchKernel();
 
 } // namespace
 
@@ -185,6 +236,19 @@ void CSincInterpolator::computeExactWeights(double fraction, double speed, doubl
     }
 }
 
+void CSincInterpolator::readBatch(const float* ringL, const float* ringR, const int64_t* index,
+                                  const double* fraction, const float* speed, const int* validAhead, int count,
+                                  double* outLeft, double* outRight, bool* done) const
+{
+    const BatchJob job{ringL, ringR, rows_[table_], lanes_[table_], taps_, index, fraction, speed, validAhead, count,
+                       outLeft, outRight, done};
+    gBatchKernel(job);
+    for (int s = 0; s < count; ++s)
+        if (!done[s])
+            read(ringL + index[s], ringR + index[s], fraction[s], double(speed[s]), validAhead[s], outLeft[s],
+                 outRight[s]);
+}
+
 void CSincInterpolator::read(const float* left, const float* right, double fraction, double speed,
                              int validAhead, double& outLeft, double& outRight) const
 {
@@ -194,14 +258,14 @@ void CSincInterpolator::read(const float* left, const float* right, double fract
     const float* r = right - n;
 
     if (speed <= 1.0 && validAhead > n) {
-        double pos = fraction * kPhases;
-        int j = int(pos);
-        j = std::clamp(j, 0, kPhases - 1);
-        const float f = float(pos - j);
-        const int lanes = lanes_[table_];
-        const float* row0 = rows_[table_] + size_t(j) * size_t(lanes);
-        gApplyRows(row0, row0 + lanes, f, l, r, lanes, outLeft, outRight);
-        return;
+        const int64_t index = 0;
+        const float sp = float(speed);
+        bool done = false;
+        const BatchJob job{left, right, rows_[table_], lanes_[table_], n, &index, &fraction, &sp, &validAhead, 1,
+                           &outLeft, &outRight, &done};
+        gBatchKernel(job);
+        if (done)
+            return;
     }
 
     double weights[kMaxTaps];

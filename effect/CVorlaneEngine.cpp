@@ -361,118 +361,159 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
     // Index one past the newest written sample: taps at or beyond it hold no real input.
     const int64_t writeEnd = int64_t(writeIndex_);
 
-    for (long i = 0; i < n; ++i) {
-        const float dryL = inL[i];
-        const float dryR = inR[i];
-        const float e = down ? getEnvelopeValue_fade_out(s) : getEnvelopeValue_fade_in(s);
+    // Samples go in chunks: a first pass walks the envelope and read position and reduces every
+    // gain and fade of a sample to out = read x gain + offset; a second pass does the reads, which
+    // are independent of each other and keep the vector unit busy.
+    constexpr long kChunk = 64;
+    int64_t readIndex[kChunk];
+    double readFraction[kChunk];
+    float readSpeed[kChunk];
+    int readAhead[kChunk];
+    float gain[kChunk];
+    float offsetL[kChunk];
+    float offsetR[kChunk];
+    double sumL[kChunk];
+    double sumR[kChunk];
+    bool readDone[kChunk];
 
-        const double p = speedSlipPhase_;
-        speedSlipPhase_ += inc;
-        if (speedSlipPhase_ >= 2.0)
-            speedSlipPhase_ -= 2.0;
-        const double w = slipping ? slipWobble(p) : 1.0;
-        slipValue_ = float(w * e * s.range);
-        float v = 1.0f - slipValue_;
-        if (s.stepsSlip)
-            v = quantise(1.0f - slipValue_, s.quantiser);
+    for (long base = 0; base < n; base += kChunk) {
+        const long count = std::min(kChunk, n - base);
+        for (long c = 0; c < count; ++c) {
+            const long i = base + c;
+            const float dryL = inL[i];
+            const float dryR = inR[i];
+            const float e = down ? getEnvelopeValue_fade_out(s) : getEnvelopeValue_fade_in(s);
 
-        if (!(e > 0.0f && e < 1.0f)) {
+            const double p = speedSlipPhase_;
+            speedSlipPhase_ += inc;
+            if (speedSlipPhase_ >= 2.0)
+                speedSlipPhase_ -= 2.0;
+            const double w = slipping ? slipWobble(p) : 1.0;
+            slipValue_ = float(w * e * s.range);
+            float v = 1.0f - slipValue_;
+            if (s.stepsSlip)
+                v = quantise(1.0f - slipValue_, s.quantiser);
+
+            if (!(e > 0.0f && e < 1.0f)) {
+                // Standstill (silence) or the end of a power up (the input, fading in).
+                readSpeed[c] = -1.0f;
+                gain[c] = 0.0f;
+                if (down) {
+                    offsetL[c] = offsetR[c] = 0.0f;
+                } else {
+                    const float g = clampUnit(float(s.fadeVolume + s.fadeInStep));
+                    s.fadeVolume = g;
+                    s.fadeInActive = g < 1.0f;
+                    offsetL[c] = dryL * g;
+                    offsetR[c] = dryR * g;
+                }
+                continue;
+            }
+
+            const int64_t ip = int64_t(readPosition_);
+            int64_t ahead = writeEnd - ip;
+            if (ahead <= 0)
+                ahead += ringSize_;
+            readIndex[c] = ip;
+            readFraction[c] = readPosition_ - double(ip);
+            readSpeed[c] = v;
+            readAhead[c] = int(std::min<int64_t>(ahead, CSincInterpolator::kMaxTaps));
+
+            float g0 = 1.0f;  // share of the new path
+            float oL = 0.0f, oR = 0.0f;
+            if (captureActive_) {
+                const float h = float(captureRemaining_) / float(captureFadeLength_);
+                g0 = 1.0f - h;
+                const int32_t ci = int32_t(capturePosition_);
+                float cL = 0.0f, cR = 0.0f;
+                if (ci >= 0 && ci < captureCount_) {
+                    cL = captureL_[ci];
+                    cR = captureR_[ci];
+                    if (ci + 1 < captureCount_) {
+                        const float t = float(capturePosition_ - ci);
+                        cL += (captureL_[ci + 1] - cL) * t;
+                        cR += (captureR_[ci + 1] - cR) * t;
+                    }
+                } else if (captureCount_ > 0) {
+                    cL = captureL_[captureCount_ - 1];
+                    cR = captureR_[captureCount_ - 1];
+                }
+                oL = h * cL;
+                oR = h * cR;
+                capturePosition_ += v;
+                if (--captureRemaining_ <= 0)
+                    captureActive_ = false;
+            }
+
+            const double pv = volumeSlipPhase_;
+            volumeSlipPhase_ += inc;
+            if (volumeSlipPhase_ >= 2.0)
+                volumeSlipPhase_ -= 2.0;
+            float vol = 1.0f;
+            if (s.volumeModifier != 0.0f) {
+                const float gv = curve(1.0f - e, -volumeCurve);
+                vol = (1.0f - s.volumeModifier) + gv * s.volumeModifier;
+                if (s.volumeSlipOn) {
+                    const double wv = slipping ? slipWobble(pv) : 1.0;
+                    vol *= 1.0f - float(wv * e * s.volumeModifier);
+                }
+                if (volumeCurve > 0.0f)
+                    vol *= vol;
+            }
+
+            float g;
             if (down) {
-                outL[i] = 0.0f;
-                outR[i] = 0.0f;
+                g = envelopeCounter_ >= s.endFadeStart ? float(s.fadeVolume - s.endFadeStep) : 1.0f;
+                g = clampUnit(g);
+                s.fadeVolume = g;
             } else {
-                const float g = clampUnit(float(s.fadeVolume + s.fadeInStep));
+                g = clampUnit(float(s.fadeVolume + s.fadeInStep));
                 s.fadeVolume = g;
                 s.fadeInActive = g < 1.0f;
-                outL[i] = dryL * g;
-                outR[i] = dryR * g;
             }
-            continue;
-        }
-
-        const int64_t ip = int64_t(readPosition_);
-        const double fr = readPosition_ - double(ip);
-        int64_t ahead = writeEnd - ip;
-        if (ahead <= 0)
-            ahead += ringSize_;
-        double sumL = 0.0, sumR = 0.0;
-        sinc_.read(ringL_ + ip, ringR_ + ip, fr, double(v),
-                   int(std::min<int64_t>(ahead, CSincInterpolator::kMaxTaps)), sumL, sumR);
-        float yL = float(sumL);
-        float yR = float(sumR);
-
-        if (captureActive_) {
-            const float h = float(captureRemaining_) / float(captureFadeLength_);
-            yL *= 1.0f - h;
-            yR *= 1.0f - h;
-            const int32_t ci = int32_t(capturePosition_);
-            float cL = 0.0f, cR = 0.0f;
-            if (ci >= 0 && ci < captureCount_) {
-                cL = captureL_[ci];
-                cR = captureR_[ci];
-                if (ci + 1 < captureCount_) {
-                    const float t = float(capturePosition_ - ci);
-                    cL += (captureL_[ci + 1] - cL) * t;
-                    cR += (captureR_[ci + 1] - cR) * t;
-                }
-            } else if (captureCount_ > 0) {
-                cL = captureL_[captureCount_ - 1];
-                cR = captureR_[captureCount_ - 1];
-            }
-            yL += h * cL;
-            yR += h * cR;
-            capturePosition_ += v;
-            if (--captureRemaining_ <= 0)
-                captureActive_ = false;
-        }
-
-        const double pv = volumeSlipPhase_;
-        volumeSlipPhase_ += inc;
-        if (volumeSlipPhase_ >= 2.0)
-            volumeSlipPhase_ -= 2.0;
-        float vol = 1.0f;
-        if (s.volumeModifier != 0.0f) {
-            const float g0 = curve(1.0f - e, -volumeCurve);
-            vol = (1.0f - s.volumeModifier) + g0 * s.volumeModifier;
-            if (s.volumeSlipOn) {
-                const double wv = slipping ? slipWobble(pv) : 1.0;
-                vol *= 1.0f - float(wv * e * s.volumeModifier);
-            }
-            if (volumeCurve > 0.0f)
-                vol *= vol;
-        }
-
-        if (down) {
-            float g = envelopeCounter_ >= s.endFadeStart ? float(s.fadeVolume - s.endFadeStep) : 1.0f;
-            g = clampUnit(g);
-            yL *= vol * g;
-            yR *= vol * g;
-            s.fadeVolume = g;
-        } else {
-            const float g = clampUnit(float(s.fadeVolume + s.fadeInStep));
-            yL *= vol * g;
-            yR *= vol * g;
-            s.fadeVolume = g;
-            s.fadeInActive = g < 1.0f;
-            if (s.xFadeLength > 0) {
+            const float level = vol * g;
+            g0 *= level;
+            oL *= level;
+            oR *= level;
+            if (!down && s.xFadeLength > 0) {
+                // Cross-fade to the input near the end of the power up.
                 const int32_t j = truncToInt((1.0 - s.envelope) * s.powerUpSamples);
                 if (j > s.xFadeStart) {
                     const float t = float(j - s.xFadeStart) / float(s.xFadeLength);
                     if (t < 1.0f) {
-                        yL = yL * (1.0f - t) + dryL * t;
-                        yR = yR * (1.0f - t) + dryR * t;
+                        g0 *= 1.0f - t;
+                        oL = oL * (1.0f - t) + dryL * t;
+                        oR = oR * (1.0f - t) + dryR * t;
                     }
                 }
             }
-        }
-        outL[i] = yL;
-        outR[i] = yR;
+            gain[c] = g0;
+            offsetL[c] = oL;
+            offsetR[c] = oR;
 
-        readPosition_ += v;
-        if (readPosition_ >= ring)
-            readPosition_ -= ring;
-        if (envelopeCounter_ < std::numeric_limits<int32_t>::max())
-            ++envelopeCounter_;
+            readPosition_ += v;
+            if (readPosition_ >= ring)
+                readPosition_ -= ring;
+            if (envelopeCounter_ < std::numeric_limits<int32_t>::max())
+                ++envelopeCounter_;
+        }
+
+        // Positions without a read (standstill, end of the power up) read at an index of 0 with a
+        // gain of 0; their output is the offset alone.
+        for (long c = 0; c < count; ++c)
+            if (readSpeed[c] < 0.0f) {
+                readIndex[c] = 0;
+                readFraction[c] = 0.0;
+                readSpeed[c] = 1.0f;
+                readAhead[c] = CSincInterpolator::kMaxTaps;
+            }
+        sinc_.readBatch(ringL_, ringR_, readIndex, readFraction, readSpeed, readAhead, int(count), sumL, sumR,
+                        readDone);
+        for (long c = 0; c < count; ++c) {
+            const long i = base + c;
+            outL[i] = gain[c] == 0.0f ? offsetL[c] : float(sumL[c]) * gain[c] + offsetL[c];
+            outR[i] = gain[c] == 0.0f ? offsetR[c] : float(sumR[c]) * gain[c] + offsetR[c];
+        }
     }
 
     runFilter(out, n, mode, inc);
