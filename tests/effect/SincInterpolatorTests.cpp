@@ -38,8 +38,8 @@ TEST(SincInterpolator, TableReadMatchesTheKernel)
             ASSERT_TRUE(std::isfinite(tl) && std::isfinite(tr)) << "fraction " << fr;
             worst = std::max({worst, std::fabs(tl - el), std::fabs(tr - er)});
         }
-        // Full-scale noise: the table stays within 1e-6 of the formula (-120 dB).
-        EXPECT_LT(worst, 1e-6) << "taps " << taps;
+        // Full-scale noise: the table stays within 5e-7 of the formula (about -126 dB).
+        EXPECT_LT(worst, 5e-7) << "taps " << taps;
     }
 }
 
