@@ -57,6 +57,8 @@ public:
     // Shaping law of speed, volume and filter: curve(0) = 0, curve(1) = 1; c < 0 rises fast.
     static float curve(float x, float c)
     {
+        if (c == 0.0f)
+            return x;
         if (c < 0.0f)
             return (1.0f - c) * x / (1.0f - c * x);
         const float r = 1.0f - x;
