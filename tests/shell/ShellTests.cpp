@@ -2,6 +2,7 @@
 
 #include "SDKs/CORE/COSPreferences.h"
 #include "dsp/FXLimiter.h"
+#include "editor/CFXEditorWrapper.h"
 #include "effect/CFXVorlane.h"
 #include "framework/CSettingStore.h"
 #include "framework/ZentilPluginList.h"
@@ -568,4 +569,33 @@ TEST(ProcessAudio, EdgeRecordsAreHandledWithoutTouchingMissingBuffers)
     shell->processAudio(noInput);
     EXPECT_EQ(ol[0], 0.0f);
     EXPECT_EQ(orr[63], 0.0f);
+}
+
+// While open, the editor object refreshes its meters once more than 25 ms of audio went by, and mirrors bypass.
+TEST(EditorWrapper, RefreshesMetersEvery25msOfAudioAndMirrorsBypass)
+{
+    auto shell = makeShell();
+    Driver host(*shell, 48000.0f, 100);
+    CFXEditorWrapper* editor = shell->getEditorWrapper();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->getPanel(), nullptr); // the effect panel exists before any audio
+    set(*shell, "_kLimiterEnable", 0.0f);
+
+    host.run(Stereo(1200, 0.5f), 100); // closed: nothing is refreshed
+    EXPECT_FALSE(editor->takeMetersDirty());
+
+    editor->setOpen(true);
+    host.run(Stereo(1200, 0.5f), 100); // 25 ms at 48 kHz is 1200 samples: not yet beyond it
+    EXPECT_FALSE(editor->takeMetersDirty());
+    host.run(Stereo(100, 0.5f), 100);
+    EXPECT_TRUE(editor->takeMetersDirty());
+    EXPECT_NEAR(editor->getInputLevel(0), 0.5f, 1e-3f);
+    EXPECT_NEAR(editor->getOutputLevel(1), 0.5f, 1e-2f);
+    EXPECT_EQ(editor->getLimiterGain(), 1.0f);
+
+    EXPECT_EQ(editor->getBypassButton(), -1);
+    set(*shell, "kBypass", 1.0f);
+    EXPECT_TRUE(editor->takeBypassDirty());
+    EXPECT_EQ(editor->getBypassButton(), 1);
+    editor->setOpen(false);
 }
