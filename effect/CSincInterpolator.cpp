@@ -89,14 +89,13 @@ typedef double v4d __attribute__((vector_size(32)));
     float lf[WIDTH], rf[WIDTH];                                                                        \
     std::memcpy(lf, &sumL, sizeof lf);                                                                 \
     std::memcpy(rf, &sumR, sizeof rf);                                                                 \
-    v4d both = {};                                                                                     \
-    for (int k = 0; k < WIDTH; k += 4) {                                                               \
-        const v4d pl = {lf[k], lf[k + 1], rf[k], rf[k + 1]};                                           \
-        const v4d pr = {lf[k + 2], lf[k + 3], rf[k + 2], rf[k + 3]};                                   \
-        both += pl + pr;                                                                               \
+    v4f both = {lf[0], lf[1], rf[0], rf[1]};                                                           \
+    for (int k = 2; k < WIDTH; k += 2) {                                                               \
+        const v4f next = {lf[k], lf[k + 1], rf[k], rf[k + 1]};                                         \
+        both += next;                                                                                  \
     }                                                                                                  \
-    outLeft = both[0] + both[1];                                                                       \
-    outRight = both[2] + both[3];
+    outLeft = double(both[0]) + double(both[1]);                                                       \
+    outRight = double(both[2]) + double(both[3]);
 
 struct BatchJob {
     const float* ringL;
@@ -126,10 +125,11 @@ struct BatchJob {
         const double pos = job.fraction[s] * CSincInterpolator::kPhases;                               \
         int j = int(pos);                                                                              \
         j = j < 0 ? 0 : (j > CSincInterpolator::kPhases - 1 ? CSincInterpolator::kPhases - 1 : j);     \
-        const double t = pos - j;                                                                      \
-        const double tp = t + 1.0, tm = t - 1.0, tm2 = t - 2.0;                                        \
-        const float c[4] = {float(-t * tm * tm2 * (1.0 / 6.0)), float(0.5 * tp * tm * tm2),            \
-                            float(-0.5 * tp * t * tm2), float(tp * t * tm * (1.0 / 6.0))};              \
+        const float t = float(pos - j);                                                                \
+        const float tp = t + 1.0f, tm = t - 1.0f, tm2 = t - 2.0f;                                      \
+        const float tt = t * tm;                                                                       \
+        const float c[4] = {-tt * tm2 * (1.0f / 6.0f), 0.5f * tp * tm * tm2, -0.5f * tp * t * tm2,     \
+                            tp * tt * (1.0f / 6.0f)};                                                  \
         const int lanes = job.lanes;                                                                   \
         const float* row0 = job.rows + size_t(j) * size_t(lanes);                                      \
         const float* l = job.ringL + job.index[s] - job.taps;                                          \
