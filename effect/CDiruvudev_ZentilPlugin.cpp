@@ -452,13 +452,14 @@ bool CDiruvudev_ZentilPlugin::applyDataChunk(const char* data, long length)
 {
     if (!effect_ || !data || length <= 0)
         return false;
-    store_.clearChunks();
-    // The store only reads the chunk.
-    if (!store_.setSettings(const_cast<char*>(data), length))
+    // Read into a store of its own: a host may hand back the very buffer getDataChunk gave it, which the
+    // shell's store owns. The store only reads the chunk.
+    CSettingStore incoming;
+    if (!incoming.setSettings(const_cast<char*>(data), length))
         return false;
     void* fx = nullptr;
     long fxLength = 0;
-    store_.getData("FX_DATA", &fx, fxLength);
+    incoming.getData("FX_DATA", &fx, fxLength);
     if (!fx || fxLength <= 0)
         return false;
     {
@@ -471,7 +472,7 @@ bool CDiruvudev_ZentilPlugin::applyDataChunk(const char* data, long length)
 
     void* name = nullptr;
     long nameLength = 0;
-    store_.getData("PRESET_NAME", &name, nameLength);
+    incoming.getData("PRESET_NAME", &name, nameLength);
     if (name) {
         // The name field holds 127 characters; a record without a terminator is cut there.
         char text[kPresetNameLength + 1];

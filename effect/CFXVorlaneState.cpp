@@ -81,24 +81,22 @@ void CFXVorlane::setDataChunk(char* chunk, long length)
     if (!chunk || length <= 0)
         return;
     // The audio thread passes blocks dry while the load holds the lock.
+    // Parsed into a store of its own: the chunk may be the buffer the last getDataChunk handed out, which
+    // the effect's store owns.
+    CSettingStore incoming;
+    if (!incoming.setSettings(chunk, length))
+        return; // not a settings chunk, or a damaged one: keep the current state rather than half of another
     mLock.enter();
-    mSettings.clearChunks();
-    if (!mSettings.setSettings(chunk, length)) {
-        // Not a settings chunk, or a damaged one: keep the current state rather than half of another.
-        mSettings.clearChunks();
-        mLock.leave();
-        return;
-    }
 
     const bool presetLoad = isLoadingPreset();
     mPropertyManager.beginSetProgram();
     if (!presetLoad) {
         mPropertyManager.setAllParamsToDefault();
-        const unsigned char* taps = exactRecord(mSettings, kTapsRecord, kTapsSize);
+        const unsigned char* taps = exactRecord(incoming, kTapsRecord, kTapsSize);
         setNumSincTaps(taps ? getLE32(taps) : 16);
     }
 
-    if (const unsigned char* bytes = exactRecord(mSettings, kPatternRecord, kPatternSize)) {
+    if (const unsigned char* bytes = exactRecord(incoming, kPatternRecord, kPatternSize)) {
         int32_t pattern[kMaxSteps];
         for (int i = 0; i < kMaxSteps; ++i)
             pattern[i] = getLE32(bytes + 4 * i);
@@ -107,7 +105,7 @@ void CFXVorlane::setDataChunk(char* chunk, long length)
 
     void* parameters = nullptr;
     long parametersLength = 0;
-    mSettings.getData(kParametersRecord, &parameters, parametersLength);
+    incoming.getData(kParametersRecord, &parameters, parametersLength);
     if (parameters && parametersLength > 0) {
         CInserFXPPIDConverter converter(mEffectSlot, mPadIndex, presetLoad);
         mPropertyManager.setChunkWithConverter(static_cast<char*>(parameters),

@@ -4,6 +4,7 @@
 #include "dsp/FXLimiter.h"
 #include "editor/CFXEditorWrapper.h"
 #include "effect/CFXVorlane.h"
+#include "framework/CInsertFX.h"
 #include "framework/CSettingStore.h"
 #include "framework/ZentilPluginList.h"
 
@@ -598,4 +599,24 @@ TEST(EditorWrapper, RefreshesMetersEvery25msOfAudioAndMirrorsBypass)
     EXPECT_TRUE(editor->takeBypassDirty());
     EXPECT_EQ(editor->getBypassButton(), 1);
     editor->setOpen(false);
+}
+
+// A host may hand back the very buffer the plug-in gave it; the load must not free it under its own feet.
+TEST(StateChunk, OwnBufferHandedBackLoads)
+{
+    auto shell = makeShell();
+    set(*shell, "Range", 0.35f);
+    char* chunk = nullptr;
+    const long length = shell->getDataChunk(&chunk);
+    set(*shell, "Range", 0.9f);
+    EXPECT_TRUE(shell->applyDataChunk(chunk, length));
+    EXPECT_FLOAT_EQ(param(*shell, "Range")->getCurrentValue(), 0.35f);
+
+    CInsertFX* fx = shell->getEffect();
+    char* fxChunk = nullptr;
+    long fxLength = 0;
+    fx->getDataChunk(&fxChunk, fxLength);
+    set(*shell, "Range", 0.9f);
+    fx->setDataChunk(fxChunk, fxLength);
+    EXPECT_FLOAT_EQ(param(*shell, "Range")->getCurrentValue(), 0.35f);
 }
