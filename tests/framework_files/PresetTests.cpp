@@ -141,6 +141,23 @@ TEST_F(PresetFolder, SaveWritesHeaderAndChunkExactly)
     EXPECT_EQ((std::vector<std::string>{"My Tape.fxPreset"}), names);
 }
 
+TEST_F(PresetFolder, PresetSavedAtOneSlotLoadsAtAnother)
+{
+    TestEffect other("Vorlane", true);
+    other.attachParameterToSlot(1, 3);
+    other.stop()->setValue(1.0f);
+    other.range()->setValue(65.0f);
+    ASSERT_TRUE(other.getEditor()->getPresetInterface()->savePreset("Across", true));
+
+    effect->attachParameterToSlot(0, 0);
+    backEnd->setIndexToFile("Across.fxPreset", true);
+    ASSERT_EQ(0, backEnd->getCurrentIndex());
+    ASSERT_TRUE(backEnd->loadPreset(0));
+    EXPECT_FLOAT_EQ(1.0f, effect->stop()->getCurrentValue());
+    EXPECT_FLOAT_EQ(65.0f, effect->range()->getCurrentValue());
+    EXPECT_STREQ("Across", effect->getPresetName());
+}
+
 struct SaveName {
     const char* given;
     const char* file;  // relative to the preset folder; null when the save must be refused
