@@ -79,6 +79,12 @@ void raisePeak(std::atomic<float>& peak, float value)
     }
 }
 
+void silenceNonFinite(float* data, long n)
+{
+    for (long i = 0; i < n; ++i)
+        data[i] = std::isfinite(data[i]) ? data[i] : 0.0f;
+}
+
 float channelPeak(const float* data, long n)
 {
     return DSP::Analyse::getAbsMax(data, n);
@@ -340,6 +346,9 @@ void CDiruvudev_ZentilPlugin::processChunk(float* inL, float* inR, float* outL, 
     const int count = static_cast<int>(n);
     ippsCopy_32f(inL, inputCopy_[0], count);
     ippsCopy_32f(inR, inputCopy_[1], count);
+    // One non-finite input sample would live on in the ring, the filter and the limiter for good.
+    silenceNonFinite(inputCopy_[0], n);
+    silenceNonFinite(inputCopy_[1], n);
 
     // Note-value texts and the sequencer follow the host tempo; a missing tempo keeps the last one.
     if (time.tempo > 0.0f && std::isfinite(time.tempo) && time.tempo != lastTempo_) {

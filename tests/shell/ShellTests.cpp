@@ -620,3 +620,25 @@ TEST(StateChunk, OwnBufferHandedBackLoads)
     fx->setDataChunk(fxChunk, fxLength);
     EXPECT_FLOAT_EQ(param(*shell, "Range")->getCurrentValue(), 0.35f);
 }
+
+// Non-finite input samples are silenced on entry, so they cannot poison the ring, the filter or the limiter.
+TEST(ProcessAudio, NonFiniteInputLeavesTheOutputFinite)
+{
+    for (const char* mode : {"effect", "bypass", "stopped"}) {
+        auto shell = makeShell();
+        Driver host(*shell);
+        if (std::string(mode) == "bypass")
+            set(*shell, "kBypass", 1.0f);
+        if (std::string(mode) == "stopped")
+            set(*shell, "Stop", 1.0f);
+        Stereo in(8192, 0.3f);
+        in.l[1000] = NAN;
+        in.r[1001] = INFINITY;
+        in.l[3000] = -INFINITY;
+        const Stereo out = host.run(in, 512);
+        for (size_t i = 0; i < out.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(out.l[i])) << mode << " " << i;
+            ASSERT_TRUE(std::isfinite(out.r[i])) << mode << " " << i;
+        }
+    }
+}
