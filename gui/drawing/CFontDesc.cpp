@@ -67,15 +67,8 @@ const char* CFontDesc::getName() const
     return style_ == 1 ? boldName_ : regularName_;
 }
 
-namespace {
-// Built on first use so that no other static initialiser can see it half-made.
-CFontDesc& normalFont()
-{
-    static CFontDesc font(arial, arialbold, 12.0, 2);
-    return font;
-}
-} // namespace
-
-CFontDesc* const kNormalFont = &normalFont();
+// Built by a static initialiser at load, before any editor exists; the pointer is a constant.
+CFontDesc gNormalFont(arial, arialbold, 12.0, 2);
+CFontDesc* const kNormalFont = &gNormalFont;
 
 } // namespace Ambri

@@ -39,7 +39,8 @@ private:
 
 extern const char* arial;
 extern const char* arialbold;
-// The toolkit's one font (size 12, LCD glyphs).
+// The toolkit's one font (size 12, LCD glyphs), copied out of the font container at load.
+extern CFontDesc gNormalFont;
 extern CFontDesc* const kNormalFont;
 
 } // namespace Ambri

@@ -1,25 +1,12 @@
 #include "gui/drawing/PNGStreams.h"
 
+#include "framework/resources/ResourceAccess.h"
+
 #include <png.h>
 
-#include <atomic>
 #include <cstring>
 
 namespace Ambri {
-
-namespace {
-std::atomic<IBitmapResources*> gBitmapResources{nullptr};
-}
-
-void setBitmapResources(IBitmapResources* resources)
-{
-    gBitmapResources.store(resources);
-}
-
-IBitmapResources* getBitmapResources()
-{
-    return gBitmapResources.load();
-}
 
 void IAmbriPNGStream::readCallback(png_struct_def* png, unsigned char* buffer, size_t length)
 {
@@ -65,23 +52,23 @@ bool PNGMemoryStream::read(unsigned char* buffer, unsigned long length)
 
 PNGNewResourceStream::~PNGNewResourceStream()
 {
-    if (source_)
-        source_->closeResource(data_);
+    closeResource(entry_);
 }
 
 bool PNGNewResourceStream::open(const char* name)
 {
-    source_ = getBitmapResources();
-    if (!source_ || !name)
-        return false;
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    if (!source_->getResource(name, data, size))
-        data = nullptr;
-    data_ = data;
-    size_ = data ? size : 0;
+    closeResource(entry_);
+    entry_ = nullptr;
+    data_ = nullptr;
+    size_ = 0;
     position_ = 0;
-    return data_ && size_ > 0;
+    if (!name)
+        return false;
+    unsigned long size = 0;
+    entry_ = GetResource(name, size);
+    data_ = reinterpret_cast<const unsigned char*>(entry_);
+    size_ = entry_ ? size : 0;
+    return entry_ && size_ > 0;
 }
 
 } // namespace Ambri

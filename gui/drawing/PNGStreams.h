@@ -1,5 +1,5 @@
 #pragma once
-// Byte sources the PNG decoder reads from: a file, or a named entry of the current bitmap resources.
+// Byte sources the PNG decoder reads from: a file, or a named entry of the current resource container.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,20 +12,6 @@ namespace Ambri {
 struct CResourceDescription {
     long id = 0;
 };
-
-// The current source of named bitmap entries. Stands in for the resource container until it lands.
-class IBitmapResources {
-public:
-    // Answers the bytes of an entry (owned by the source until release), or false.
-    virtual bool getResource(const char* name, const unsigned char*& data, size_t& size) = 0;
-    virtual void closeResource(const unsigned char* data) = 0;
-
-protected:
-    ~IBitmapResources() = default;
-};
-
-void setBitmapResources(IBitmapResources* resources);
-IBitmapResources* getBitmapResources();
 
 class IAmbriPNGStream {
 public:
@@ -61,6 +47,7 @@ protected:
     size_t size_ = 0;
 };
 
+// An entry of the current resource container; the entry's buffer goes back to the container at the end.
 class PNGNewResourceStream : public PNGMemoryStream {
 public:
     PNGNewResourceStream() = default;
@@ -70,7 +57,7 @@ public:
     bool open(const char* name);
 
 private:
-    IBitmapResources* source_ = nullptr;
+    char* entry_ = nullptr;
 };
 
 class PNGResourceStream : public PNGMemoryStream {

@@ -5,6 +5,8 @@
 #include "gui/drawing/CBitmap.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
+#include "framework/resources/ResourceAccess.h"
+#include "tools/resbuilder/ResourceContainerWriter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,25 +20,24 @@ Canvas::Canvas(unsigned width, unsigned height)
                     surface.getStride());
 }
 
-MemoryResources::MemoryResources()
-{
-    Ambri::setBitmapResources(this);
-}
-
 MemoryResources::~MemoryResources()
 {
-    if (Ambri::getBitmapResources() == this)
-        Ambri::setBitmapResources(nullptr);
+    FreeResources();
 }
 
-bool MemoryResources::getResource(const char* name, const unsigned char*& data, size_t& size)
+void MemoryResources::add(const std::string& name, std::vector<uint8_t> bytes)
 {
-    auto it = entries_.find(name ? name : "");
-    if (it == entries_.end())
-        return false;
-    data = it->second.data();
-    size = it->second.size();
-    return true;
+    entries_[name] = std::move(bytes);
+    std::vector<ResBuilder::Entry> entries;
+    for (const auto& e : entries_)
+        entries.push_back({e.first, std::vector<unsigned char>(e.second.begin(), e.second.end())});
+    // The old container stays alive until the new one is current: buffers handed out from it stay valid.
+    previous_.swap(container_);
+    std::string error;
+    if (ResBuilder::buildContainer(entries, container_, error))
+        SetResourcePtr(reinterpret_cast<const char*>(container_.data()), static_cast<long>(container_.size()));
+    else
+        std::fprintf(stderr, "container: %s\n", error.c_str());
 }
 
 namespace {

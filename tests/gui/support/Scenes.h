@@ -3,7 +3,6 @@
 
 #include "gui/drawing/CMACBitmap.h"
 #include "gui/drawing/DravixAGG.h"
-#include "gui/drawing/PNGStreams.h"
 
 #include <map>
 #include <string>
@@ -23,17 +22,20 @@ struct Canvas {
     const uint8_t* pixels() { return static_cast<const uint8_t*>(surface.getPixelPtr()); }
 };
 
-// Named PNG entries in memory, made current as the bitmap resources while it lives.
-class MemoryResources : public Ambri::IBitmapResources {
+// A resource container built in memory from named entries, current while it lives.
+class MemoryResources {
 public:
-    MemoryResources();
+    MemoryResources() = default;
     ~MemoryResources();
-    void add(const std::string& name, std::vector<uint8_t> bytes) { entries_[name] = std::move(bytes); }
-    bool getResource(const char* name, const unsigned char*& data, size_t& size) override;
-    void closeResource(const unsigned char*) override {}
+    MemoryResources(const MemoryResources&) = delete;
+    MemoryResources& operator=(const MemoryResources&) = delete;
+    // Adds (or replaces) an entry and makes the rebuilt container current.
+    void add(const std::string& name, std::vector<uint8_t> bytes);
 
 private:
     std::map<std::string, std::vector<uint8_t>> entries_;
+    std::vector<unsigned char> container_;
+    std::vector<unsigned char> previous_;
 };
 
 // PNG of a film strip: frames of a dial, one under the other.
