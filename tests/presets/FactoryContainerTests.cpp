@@ -4,9 +4,11 @@
 
 #include "effect/VorlaneParams.h"
 #include "framework/presets/CSinglePresetFile.h"
+#include "tools/render_host/RenderHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -158,4 +160,42 @@ TEST(FactoryPresets, TheDefaultPresetHoldsTheTableDefaults)
     f.effect().getPattern(pattern);
     for (int32_t step : pattern)
         EXPECT_EQ(0, step);
+}
+
+// The render host finds every factory preset by its name alone (orl_render --preset "Gatorpitch").
+TEST(FactoryPresets, TheRenderHostLoadsEveryFactoryPresetByName)
+{
+    TestSupport::TempHome home;
+    const std::vector<std::string> entries = factoryEntryNames();
+    ASSERT_EQ(80u, entries.size());
+    for (const std::string& entry : entries) {
+        const std::string name = splitEntry(entry).name;
+        RenderHost host;
+        std::string error, from;
+        ASSERT_TRUE(host.loadPreset(name, error, from)) << name << ": " << error;
+        EXPECT_EQ("factory " + entry, from);
+
+        CFXVorlane direct;
+        SetResourcePtr(kResource, kResource_size);
+        unsigned long size = 0;
+        char* bytes = GetResource(entry.c_str(), size);
+        ASSERT_NE(nullptr, bytes) << entry;
+        std::FILE* stream = fmemopen(bytes, size, "rb");
+        ASSERT_NE(nullptr, stream);
+        Ambri::CSinglePresetFile file;
+        EXPECT_TRUE(file.loadFromStream(&direct, stream, size)) << entry;
+        std::fclose(stream);
+        closeResource(bytes);
+        FreeResources();
+        for (int number = 0; number < kVorlaneParamCount; ++number)
+            EXPECT_EQ(direct.getParameterProperty(number)->getCurrentValue(),
+                      host.findParameter(gVorlaneParams[number].idTemplate + std::strlen("#FX#kPad%iFX%i_"))
+                          ->getCurrentValue())
+                << name << " " << gVorlaneParams[number].longName;
+    }
+    RenderHost host;
+    std::string error, from;
+    ASSERT_TRUE(host.loadPreset("Gatorpitch", error, from)) << error;
+    EXPECT_EQ(1.0f, host.findParameter("SeqOnOff")->getCurrentValue());
+    EXPECT_EQ(70.0f, host.findParameter("P.DWNLength")->getCurrentValue());
 }

@@ -208,11 +208,11 @@ bool FactoryPresetSource::parseHeader(const std::string& inner, int line, std::s
         return false;
     }
 
-    const std::string key = lower(preset.relativePath());
     for (const FactoryPreset& other : mPresets) {
-        if (lower(other.relativePath()) == key) {
-            error = at(line) + "preset '" + preset.relativePath() + "' repeats '" + other.relativePath() + "' of line " +
-                    std::to_string(other.line);
+        // Presets are found by name alone (the render host, the preset bar's name field), whatever their category.
+        if (lower(other.name) == lowerName) {
+            error = at(line) + "preset '" + preset.relativePath() + "' repeats the name of '" + other.relativePath() +
+                    "' of line " + std::to_string(other.line);
             return false;
         }
         if (!preset.category.empty() && lower(other.category) == lower(preset.category) &&

@@ -5,8 +5,8 @@
 //
 // Everything that could not become a preset file the plug-in lists and loads is refused with the line it
 // was found on: unknown IDs, values outside the parameter's range, malformed patterns, names that are not
-// portable file names, and names that collide (also when they differ only in letter case, as they would on a
-// case-insensitive disk).
+// portable file names, and names that collide: a preset name used twice, in any category, or categories that
+// differ only in letter case (they would be one folder on a case-insensitive disk).
 
 #include <cstddef>
 #include <cstdint>
