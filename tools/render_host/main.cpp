@@ -1,8 +1,8 @@
 // orl_render: renders audio through the whole plug-in object as a host would, offline.
 //
-// Without --at (and without a preset or a state to restore) it demonstrates a tape stop: the built-in loop
-// (or the input file) plays, the tape powers down over two beats at 3/8 of the way through and powers back
-// up over one beat at 5/8.
+// Without --at, and unless the step sequencer plays, it demonstrates a tape stop: the built-in loop (or the
+// input file) plays, the tape powers down at 3/8 of the way through and powers back up at 5/8 (over two
+// beats and one beat, unless a state, a preset or --set gives the lengths).
 
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "framework/ZentilOS.h"
@@ -90,16 +90,23 @@ int main(int argc, char** argv)
         std::printf("preset: %s\n", from.c_str());
     }
 
-    // The demonstration, unless the user brought a state, a preset or automation of their own.
+    for (const ParameterSetting& s : options.settings)
+        if (!host.setParameter(s, error))
+            return fail("--set " + error);
+
+    // The demonstration, unless the user brought automation of their own or the sequencer plays: a stop and
+    // a restart. Lengths of two beats down and one beat up, unless a state, a preset or --set chose them.
     std::vector<ParameterSetting> automation = options.automation;
-    const bool demo = automation.empty() && options.stateIn.empty() && options.preset.empty();
+    const bool sequencer = host.findParameter("SeqOnOff")->getCurrentValue() > 0.5f;
+    const bool demo = automation.empty() && !sequencer && !options.listParams;
+    const bool ownLengths = !options.stateIn.empty() || !options.preset.empty();
     const double duration = double(input.frames()) / input.sampleRate;
     const double beatMs = 60000.0 / options.tempo;
-    if (demo && !options.listParams) {
+    if (demo) {
         std::vector<ParameterSetting> defaults;
-        if (!userSet(options, "P.DWNLength"))
+        if (!ownLengths && !userSet(options, "P.DWNLength"))
             defaults.push_back({"P.DWNLength", std::min(5000.0, 2.0 * beatMs), 0.0});
-        if (!userSet(options, "P.UPLength"))
+        if (!ownLengths && !userSet(options, "P.UPLength"))
             defaults.push_back({"P.UPLength", std::min(5000.0, beatMs), 0.0});
         for (const ParameterSetting& s : defaults)
             if (!host.setParameter(s, error))
@@ -107,9 +114,6 @@ int main(int argc, char** argv)
         automation.push_back({"Stop", 1.0, duration * 0.375});
         automation.push_back({"Stop", 0.0, duration * 0.625});
     }
-    for (const ParameterSetting& s : options.settings)
-        if (!host.setParameter(s, error))
-            return fail("--set " + error);
     for (const ParameterSetting& s : automation) {
         Zentil::ParameterProperty* p = host.findParameter(s.id);
         if (!p)
@@ -138,8 +142,11 @@ int main(int argc, char** argv)
     for (const ParameterSetting& s : automation)
         std::printf("  %8.3f s  %s = %g\n", s.seconds, s.id.c_str(), s.value);
     if (demo)
-        std::printf("demo: tape stop over 2 beats at %.2f s, power up over 1 beat at %.2f s\n", duration * 0.375,
-                    duration * 0.625);
+        std::printf("demo: tape stop at %.2f s (power down %.0f ms), restart at %.2f s (power up %.0f ms)\n",
+                    duration * 0.375, double(host.findParameter("P.DWNLength")->getCurrentValue()),
+                    duration * 0.625, double(host.findParameter("P.UPLength")->getCurrentValue()));
+    else if (sequencer && options.automation.empty())
+        std::printf("the step sequencer plays the preset's pattern\n");
     std::printf("output: %zu frames, peak %.3f (%.1f dBFS)\n", output.frames(), double(peakOf(output)),
                 20.0 * std::log10(std::max(1e-9f, peakOf(output))));
 
