@@ -96,6 +96,9 @@ TEST(Concurrency, ListenersComeAndGoWhileTheAudioThreadNotifies)
             v = v >= 100.0f ? 0.0f : v + 1.0f;
         }
     });
+    // Let the audio thread get going first, so the rounds below really overlap its notifications.
+    while (permanent.calls.load() == 0)
+        std::this_thread::yield();
     for (int round = 0; round < 300; ++round) {
         // Fresh listeners each round, freed right after removal: a late call would be a use after free.
         std::vector<std::unique_ptr<Counting>> transient;
