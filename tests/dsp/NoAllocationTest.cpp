@@ -3,7 +3,7 @@
 #include "dsp/CSimpleDelay.h"
 #include "dsp/CSimpleStereoDelay.h"
 #include "dsp/FXLimiter.h"
-#include "tests/dsp/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

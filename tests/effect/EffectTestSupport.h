@@ -2,36 +2,17 @@
 // A private home for the effect tests (the effect looks for its default preset there) and a small
 // host that drives the effect block by block.
 
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "tests/support/PrivateHome.h"
 #include "effect/CFXVorlane.h"
 #include "framework/CHostTimeInfo.h"
 #include "framework/params/ParameterProperty.h"
 
 namespace VorlaneTest {
 
-// Set before main so no preference or preset of the user is read.
-struct PrivateHome {
-    PrivateHome()
-    {
-        char pattern[] = "/tmp/orl-effect-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
-    }
-    ~PrivateHome()
-    {
-        if (!root.empty())
-            std::system(("rm -rf '" + root + "'").c_str());
-    }
-    std::string root;
-};
+using TestSupport::PrivateHome;
 
 inline void setParam(CFXVorlane& fx, int number, float value)
 {

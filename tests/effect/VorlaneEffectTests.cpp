@@ -16,61 +16,12 @@
 #include "editor/CFXVorlaneEditor.h"
 #include "effect/CParameterProperty.h"
 #include "tests/effect/EffectTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace VorlaneTest;
 
 static PrivateHome gHome;
 
-// Counting allocator: armed only around process calls.
-static std::atomic<bool> gCountAllocations{false};
-static std::atomic<long> gAllocations{0};
-
-void* operator new(std::size_t size)
-{
-    if (gCountAllocations.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (gCountAllocations.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -464,11 +415,9 @@ TEST(VorlaneEffect, ProcessDoesNotAllocate)
         host.time.tempo = block < 200 ? 120.0f : 133.0f;  // a tempo change renders new texts
         float* in[2] = {l.data(), r.data()};
         float* out[2] = {ol.data(), orr.data()};
-        gAllocations = 0;
-        gCountAllocations = true;
+        TestSupport::armAllocationCounter();
         fx.process(in, out, host.time, 1024);  // longer than the block size: the scope feed copes
-        gCountAllocations = false;
-        allocations += gAllocations.load();
+        allocations += long(TestSupport::disarmAllocationCounter());
         host.time.samplePosition += 1024;
     }
     EXPECT_EQ(allocations, 0);

@@ -3,6 +3,7 @@
 // on the audio thread, finite output, and restored state that renders exactly like the state it came from.
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "effect/CFXVorlane.h"
 #include "framework/ZentilPluginList.h"
@@ -16,65 +17,6 @@
 #include <new>
 #include <random>
 #include <thread>
-
-// ---- allocation counting on the audio thread only --------------------------------------------------
-
-namespace {
-thread_local bool tArmed = false;
-std::atomic<size_t> gAudioAllocations{0};
-
-void* countedAllocate(std::size_t size)
-{
-    if (tArmed)
-        gAudioAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return countedAllocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return countedAllocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (tArmed)
-        gAudioAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 using namespace ShellTest;
 
@@ -107,6 +49,7 @@ struct AudioStats {
     size_t blocks = 0;
     size_t samples = 0;
     size_t nonFinite = 0;
+    size_t allocations = 0;
     float largest = 0.0f;
 };
 
@@ -117,9 +60,9 @@ void processBlock(Driver& host, Source& source, std::vector<float> (&buffers)[4]
         if (b.size() < size_t(n))
             b.resize(size_t(n)); // outside the armed region
     source.fill(buffers[0].data(), buffers[1].data(), n);
-    tArmed = true;
+    TestSupport::armAllocationCounter();
     host.block(buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data(), n);
-    tArmed = false;
+    stats.allocations += TestSupport::disarmAllocationCounter();
     for (int c = 2; c < 4; ++c)
         for (int i = 0; i < n; ++i) {
             const float v = buffers[c][size_t(i)];
@@ -182,7 +125,6 @@ TEST(EffectTorture, RandomBlocksRatesParametersAndStateLoadsWhileProcessing)
     std::vector<float> buffers[4];
     AudioStats stats;
     size_t loads = 0;
-    gAudioAllocations.store(0);
 
     for (size_t round = 0; round < sizeof rates / sizeof rates[0]; ++round) {
         // Processing is suspended while the rate and block size change.
@@ -208,7 +150,7 @@ TEST(EffectTorture, RandomBlocksRatesParametersAndStateLoadsWhileProcessing)
         control.join();
         loads += roundLoads;
     }
-    EXPECT_EQ(gAudioAllocations.load(), 0u);
+    EXPECT_EQ(stats.allocations, 0u);
     EXPECT_EQ(stats.nonFinite, 0u);
     EXPECT_LT(stats.largest, 100.0f);
     EXPECT_GT(stats.blocks, 100u);

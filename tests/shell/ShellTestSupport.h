@@ -2,6 +2,7 @@
 // A private home for the shell tests and a small host adapter that drives the plug-in object as the
 // format adapters do: buses over the host's channels, host time, the sync queue and sub-blocks.
 
+#include "tests/support/PrivateHome.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "framework/AudioBusInformation.h"
 #include "framework/ZentilCallback.h"
@@ -9,33 +10,13 @@
 #include "framework/params/ParameterProperty.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ShellTest {
 
-// Set before anything reads preferences, so no preference or preset of the user is touched.
-struct PrivateHome {
-    PrivateHome()
-    {
-        char pattern[] = "/tmp/orl-shell-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
-    }
-    ~PrivateHome()
-    {
-        if (!root.empty())
-            std::system(("rm -rf '" + root + "'").c_str());
-    }
-    std::string root;
-};
+using TestSupport::PrivateHome;
 
 struct LatencyCallback : Zentil::ZentilCallback {
     bool CB_setOutputLatency(int samples) override
