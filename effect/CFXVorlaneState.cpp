@@ -4,6 +4,7 @@
 #include "effect/CFXVorlane.h"
 
 #include "editor/CFXVorlaneEditor.h"
+#include "framework/ByteOrder.h"
 #include "framework/params/CPropertyManager.h"
 
 #include <cstring>
@@ -18,17 +19,12 @@ constexpr long kPatternSize = CFXVorlane::kMaxSteps * 4;
 
 void putLE32(unsigned char* at, int32_t value)
 {
-    const uint32_t v = static_cast<uint32_t>(value);
-    at[0] = static_cast<unsigned char>(v);
-    at[1] = static_cast<unsigned char>(v >> 8);
-    at[2] = static_cast<unsigned char>(v >> 16);
-    at[3] = static_cast<unsigned char>(v >> 24);
+    Zentil::putLE32(at, static_cast<uint32_t>(value));
 }
 
 int32_t getLE32(const unsigned char* at)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<int32_t>(Zentil::getLE32(at));
 }
 
 // A record's payload, but only when it has exactly the expected size.

@@ -1,5 +1,7 @@
 #include "framework/CSettingStore.h"
 
+#include "framework/ByteOrder.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -9,19 +11,8 @@ const char gStoredSettingsChunkIdentifier[32] = "ID_STORED_SETTING";
 
 namespace {
 
-void putLE32(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-uint32_t getLE32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
+using Zentil::getLE32;
+using Zentil::putLE32;
 
 // Names compare over at most 63 characters and stop at the first NUL.
 bool sameName(const unsigned char* field, const char* name)

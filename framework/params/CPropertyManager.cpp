@@ -1,5 +1,7 @@
 #include "framework/params/CPropertyManager.h"
 
+#include "framework/ByteOrder.h"
+
 #include "framework/params/ParameterProperty.h"
 #include "framework/params/ParameterPropertySetup.h"
 
@@ -12,20 +14,6 @@
 namespace Zentil {
 
 namespace {
-
-void putLE32(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-uint32_t getLE32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 void putFloat(unsigned char* p, float f)
 {

@@ -1,5 +1,6 @@
 #include "framework/presets/CSinglePresetFile.h"
 
+#include "framework/ByteOrder.h"
 #include "framework/CInsertFX.h"
 
 #include <cstdio>
@@ -53,9 +54,7 @@ void CSinglePresetFile::toBytes(unsigned char* header) const
     std::memset(header, 0, kHeaderSize);
     std::memcpy(header, mEffectName, std::strlen(mEffectName));
     std::memcpy(header + 65, mPresetName, std::strlen(mPresetName));
-    const uint32_t length = static_cast<uint32_t>(mChunkLength);
-    for (int i = 0; i < 4; ++i)
-        header[196 + i] = static_cast<unsigned char>(length >> (8 * i));
+    Zentil::putLE32(header + 196, static_cast<uint32_t>(mChunkLength));
 }
 
 void CSinglePresetFile::fromBytes(const unsigned char* header)
@@ -63,9 +62,7 @@ void CSinglePresetFile::fromBytes(const unsigned char* header)
     clear();
     std::memcpy(mEffectName, header, kEffectNameSize);
     std::memcpy(mPresetName, header + 65, kPresetNameSize);
-    const uint32_t length = static_cast<uint32_t>(header[196]) | (static_cast<uint32_t>(header[197]) << 8) |
-                            (static_cast<uint32_t>(header[198]) << 16) | (static_cast<uint32_t>(header[199]) << 24);
-    mChunkLength = static_cast<int32_t>(length);
+    mChunkLength = static_cast<int32_t>(Zentil::getLE32(header + 196));
 }
 
 bool CSinglePresetFile::loadFromFile(CInsertFX* effect, const char* path)

@@ -1,5 +1,7 @@
 #include "framework/resources/CResourceStore2.h"
 
+#include "framework/ByteOrder.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -9,9 +11,7 @@ namespace {
 
 uint32_t readU32(const char* p)
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
+    return Zentil::getLE32(reinterpret_cast<const unsigned char*>(p));
 }
 
 // zlib cannot expand data by more than about 1032:1; anything claiming more is not a zlib stream of that size

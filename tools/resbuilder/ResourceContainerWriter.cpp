@@ -1,5 +1,7 @@
 #include "tools/resbuilder/ResourceContainerWriter.h"
 
+#include "framework/ByteOrder.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -23,8 +25,7 @@ void putU16(std::vector<unsigned char>& out, size_t at, uint16_t v)
 
 void putU32(unsigned char* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
+    Zentil::putLE32(p, v);
 }
 
 bool deflateAll(const std::vector<unsigned char>& in, std::vector<unsigned char>& out)
