@@ -70,26 +70,6 @@ float CVorlaneEngine::quantiseSteps(float x, float q)
     return h;
 }
 
-float CVorlaneEngine::getEnvelopeValue_fade_out(STATE_INFO& s)
-{
-    if (s.envelope >= 1.0) {
-        s.envelope = 1.0;
-        return 1.0f;
-    }
-    s.envelope += s.downStep;
-    return quantise(curve(float(s.envelope), s.downCurve), s.quantiser);
-}
-
-float CVorlaneEngine::getEnvelopeValue_fade_in(STATE_INFO& s)
-{
-    if (s.envelope <= 0.0) {
-        s.envelope = 0.0;
-        return 0.0f;
-    }
-    s.envelope = clampUnit(s.envelope - s.upStep);
-    return quantise(curve(float(s.envelope), s.upCurve), s.quantiser);
-}
-
 float CVorlaneEngine::powerDownNormalised(float ms)
 {
     const float u = (ms - 5.0f) / 4995.0f;
@@ -312,6 +292,31 @@ void CVorlaneEngine::writeRing(float** in, long n)
     }
 }
 
+void CVorlaneEngine::captureFade(float speed, float& share, float& left, float& right)
+{
+    const float h = float(captureRemaining_) / float(captureFadeLength_);
+    share = 1.0f - h;
+    const int32_t ci = int32_t(capturePosition_);
+    float cL = 0.0f, cR = 0.0f;
+    if (ci >= 0 && ci < captureCount_) {
+        cL = captureL_[ci];
+        cR = captureR_[ci];
+        if (ci + 1 < captureCount_) {
+            const float t = float(capturePosition_ - ci);
+            cL += (captureL_[ci + 1] - cL) * t;
+            cR += (captureR_[ci + 1] - cR) * t;
+        }
+    } else if (captureCount_ > 0) {
+        cL = captureL_[captureCount_ - 1];
+        cR = captureR_[captureCount_ - 1];
+    }
+    left = h * cL;
+    right = h * cR;
+    capturePosition_ += speed;
+    if (--captureRemaining_ <= 0)
+        captureActive_ = false;
+}
+
 double CVorlaneEngine::slipWobble(double phase) const
 {
     return (1.0 - slipDepth) + (std::sin(kPi * phase) + 1.0) * 0.5 * slipDepth;
@@ -361,6 +366,18 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
     // Index one past the newest written sample: taps at or beyond it hold no real input.
     const int64_t writeEnd = int64_t(writeIndex_);
 
+    // The loop works on a copy of the envelope record and of the moving state, so they stay in
+    // registers; what moves is written back at the end.
+    STATE_INFO env = s;
+    double readPosition = readPosition_;
+    double speedPhase = speedSlipPhase_;
+    double volumePhase = volumeSlipPhase_;
+    int32_t counter = envelopeCounter_;
+    float slipValue = slipValue_;
+    const float volumeModifier = env.volumeModifier;
+    const bool volumeShaped = volumeModifier != 0.0f;
+    const float volumeCurveNeg = -volumeCurve;
+
     // Samples go in chunks: a first pass walks the envelope and read position and reduces every
     // gain and fade of a sample to out = read x gain + offset; a second pass does the reads, which
     // are independent of each other and keep the vector unit busy.
@@ -382,80 +399,62 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
             const long i = base + c;
             const float dryL = inL[i];
             const float dryR = inR[i];
-            const float e = down ? getEnvelopeValue_fade_out(s) : getEnvelopeValue_fade_in(s);
+            const float e = down ? getEnvelopeValue_fade_out(env) : getEnvelopeValue_fade_in(env);
 
-            const double p = speedSlipPhase_;
-            speedSlipPhase_ += inc;
-            if (speedSlipPhase_ >= 2.0)
-                speedSlipPhase_ -= 2.0;
+            const double p = speedPhase;
+            speedPhase += inc;
+            if (speedPhase >= 2.0)
+                speedPhase -= 2.0;
             const double w = slipping ? slipWobble(p) : 1.0;
-            slipValue_ = float(w * e * s.range);
-            float v = 1.0f - slipValue_;
-            if (s.stepsSlip)
-                v = quantise(1.0f - slipValue_, s.quantiser);
+            slipValue = float(w * e * env.range);
+            float v = 1.0f - slipValue;
+            if (env.stepsSlip)
+                v = quantise(1.0f - slipValue, env.quantiser);
 
             if (!(e > 0.0f && e < 1.0f)) {
-                // Standstill (silence) or the end of a power up (the input, fading in).
+                // Standstill (silence) or the end of a power up (the input, fading in): no read.
+                readIndex[c] = 0;
+                readFraction[c] = 0.0;
                 readSpeed[c] = -1.0f;
+                readAhead[c] = 0;
                 gain[c] = 0.0f;
                 if (down) {
                     offsetL[c] = offsetR[c] = 0.0f;
                 } else {
-                    const float g = clampUnit(float(s.fadeVolume + s.fadeInStep));
-                    s.fadeVolume = g;
-                    s.fadeInActive = g < 1.0f;
+                    const float g = clampUnit(float(env.fadeVolume + env.fadeInStep));
+                    env.fadeVolume = g;
+                    env.fadeInActive = g < 1.0f;
                     offsetL[c] = dryL * g;
                     offsetR[c] = dryR * g;
                 }
                 continue;
             }
 
-            const int64_t ip = int64_t(readPosition_);
+            const int64_t ip = int64_t(readPosition);
             int64_t ahead = writeEnd - ip;
             if (ahead <= 0)
                 ahead += ringSize_;
             readIndex[c] = ip;
-            readFraction[c] = readPosition_ - double(ip);
+            readFraction[c] = readPosition - double(ip);
             readSpeed[c] = v;
             readAhead[c] = int(std::min<int64_t>(ahead, CSincInterpolator::kMaxTaps));
 
             float g0 = 1.0f;  // share of the new path
             float oL = 0.0f, oR = 0.0f;
-            if (captureActive_) {
-                const float h = float(captureRemaining_) / float(captureFadeLength_);
-                g0 = 1.0f - h;
-                const int32_t ci = int32_t(capturePosition_);
-                float cL = 0.0f, cR = 0.0f;
-                if (ci >= 0 && ci < captureCount_) {
-                    cL = captureL_[ci];
-                    cR = captureR_[ci];
-                    if (ci + 1 < captureCount_) {
-                        const float t = float(capturePosition_ - ci);
-                        cL += (captureL_[ci + 1] - cL) * t;
-                        cR += (captureR_[ci + 1] - cR) * t;
-                    }
-                } else if (captureCount_ > 0) {
-                    cL = captureL_[captureCount_ - 1];
-                    cR = captureR_[captureCount_ - 1];
-                }
-                oL = h * cL;
-                oR = h * cR;
-                capturePosition_ += v;
-                if (--captureRemaining_ <= 0)
-                    captureActive_ = false;
-            }
+            if (captureActive_)
+                captureFade(v, g0, oL, oR);
 
-            const double pv = volumeSlipPhase_;
-            volumeSlipPhase_ += inc;
-            if (volumeSlipPhase_ >= 2.0)
-                volumeSlipPhase_ -= 2.0;
+            const double pv = volumePhase;
+            volumePhase += inc;
+            if (volumePhase >= 2.0)
+                volumePhase -= 2.0;
             float vol = 1.0f;
-            if (s.volumeModifier != 0.0f) {
-                const float gv = curve(1.0f - e, -volumeCurve);
-                vol = (1.0f - s.volumeModifier) + gv * s.volumeModifier;
-                if (s.volumeSlipOn) {
+            if (volumeShaped) {
+                const float gv = curve(1.0f - e, volumeCurveNeg);
+                vol = (1.0f - volumeModifier) + gv * volumeModifier;
+                if (env.volumeSlipOn) {
                     const double wv = slipping ? slipWobble(pv) : 1.0;
-                    vol *= 1.0f - float(wv * e * s.volumeModifier);
+                    vol *= 1.0f - float(wv * e * volumeModifier);
                 }
                 if (volumeCurve > 0.0f)
                     vol *= vol;
@@ -463,23 +462,23 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
 
             float g;
             if (down) {
-                g = envelopeCounter_ >= s.endFadeStart ? float(s.fadeVolume - s.endFadeStep) : 1.0f;
+                g = counter >= env.endFadeStart ? float(env.fadeVolume - env.endFadeStep) : 1.0f;
                 g = clampUnit(g);
-                s.fadeVolume = g;
+                env.fadeVolume = g;
             } else {
-                g = clampUnit(float(s.fadeVolume + s.fadeInStep));
-                s.fadeVolume = g;
-                s.fadeInActive = g < 1.0f;
+                g = clampUnit(float(env.fadeVolume + env.fadeInStep));
+                env.fadeVolume = g;
+                env.fadeInActive = g < 1.0f;
             }
             const float level = vol * g;
             g0 *= level;
             oL *= level;
             oR *= level;
-            if (!down && s.xFadeLength > 0) {
+            if (!down && env.xFadeLength > 0) {
                 // Cross-fade to the input near the end of the power up.
-                const int32_t j = truncToInt((1.0 - s.envelope) * s.powerUpSamples);
-                if (j > s.xFadeStart) {
-                    const float t = float(j - s.xFadeStart) / float(s.xFadeLength);
+                const int32_t j = truncToInt((1.0 - env.envelope) * env.powerUpSamples);
+                if (j > env.xFadeStart) {
+                    const float t = float(j - env.xFadeStart) / float(env.xFadeLength);
                     if (t < 1.0f) {
                         g0 *= 1.0f - t;
                         oL = oL * (1.0f - t) + dryL * t;
@@ -491,30 +490,30 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
             offsetL[c] = oL;
             offsetR[c] = oR;
 
-            readPosition_ += v;
-            if (readPosition_ >= ring)
-                readPosition_ -= ring;
-            if (envelopeCounter_ < std::numeric_limits<int32_t>::max())
-                ++envelopeCounter_;
+            readPosition += v;
+            if (readPosition >= ring)
+                readPosition -= ring;
+            if (counter < std::numeric_limits<int32_t>::max())
+                ++counter;
         }
 
-        // Positions without a read (standstill, end of the power up) read at an index of 0 with a
-        // gain of 0; their output is the offset alone.
-        for (long c = 0; c < count; ++c)
-            if (readSpeed[c] < 0.0f) {
-                readIndex[c] = 0;
-                readFraction[c] = 0.0;
-                readSpeed[c] = 1.0f;
-                readAhead[c] = CSincInterpolator::kMaxTaps;
-            }
         sinc_.readBatch(ringL_, ringR_, readIndex, readFraction, readSpeed, readAhead, int(count), sumL, sumR,
                         readDone);
         for (long c = 0; c < count; ++c) {
             const long i = base + c;
-            outL[i] = gain[c] == 0.0f ? offsetL[c] : float(sumL[c]) * gain[c] + offsetL[c];
-            outR[i] = gain[c] == 0.0f ? offsetR[c] : float(sumR[c]) * gain[c] + offsetR[c];
+            outL[i] = float(sumL[c]) * gain[c] + offsetL[c];
+            outR[i] = float(sumR[c]) * gain[c] + offsetR[c];
         }
     }
+
+    s.envelope = env.envelope;
+    s.fadeVolume = env.fadeVolume;
+    s.fadeInActive = env.fadeInActive;
+    readPosition_ = readPosition;
+    speedSlipPhase_ = speedPhase;
+    volumeSlipPhase_ = volumePhase;
+    envelopeCounter_ = counter;
+    slipValue_ = slipValue;
 
     runFilter(out, n, mode, inc);
     return true;

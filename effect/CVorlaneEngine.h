@@ -70,9 +70,26 @@ public:
         return q == 0.0f ? x : quantiseSteps(x, q);
     }
     // One power-down sample: E rises by downStep; the shaped, stepped envelope.
-    static float getEnvelopeValue_fade_out(STATE_INFO& s);
+    static float getEnvelopeValue_fade_out(STATE_INFO& s)
+    {
+        if (s.envelope >= 1.0) {
+            s.envelope = 1.0;
+            return 1.0f;
+        }
+        s.envelope += s.downStep;
+        return quantise(curve(float(s.envelope), s.downCurve), s.quantiser);
+    }
     // One power-up sample: E falls by upStep.
-    static float getEnvelopeValue_fade_in(STATE_INFO& s);
+    static float getEnvelopeValue_fade_in(STATE_INFO& s)
+    {
+        if (s.envelope <= 0.0) {
+            s.envelope = 0.0;
+            return 0.0f;
+        }
+        const double e = s.envelope - s.upStep;
+        s.envelope = e < 0.0 ? 0.0 : (e > 1.0 ? 1.0 : e);
+        return quantise(curve(float(s.envelope), s.upCurve), s.quantiser);
+    }
     // Normalised position of a power-down length under the parameter's curve 20.
     static float powerDownNormalised(float ms);
 
@@ -127,6 +144,8 @@ private:
     void writeRing(float** in, long n);
     void runFilter(float** out, long n, int mode, double inc);
     double slipWobble(double phase) const;
+    // One sample of the reversal cross-fade: the new path's share and the old path's part.
+    void captureFade(float speed, float& share, float& left, float& right);
 
     float sampleRate_ = 44100.0f;
     double inverseSampleRate_ = 1.0 / 44100.0;
