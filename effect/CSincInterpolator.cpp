@@ -47,49 +47,56 @@ const TapTables& tapTables()
     return tables;
 }
 
-// sin(u) for |u| <= pi / 2 and cos(u) for |u| <= pi / 4, within 1e-11: far below the single
-// precision the per-read terms are rounded to.
-inline double sinSmall(double u)
+// Taylor series, truncated where the rest stays below 1e-9 of the value: far below the single
+// precision the per-read terms are rounded to. sin(u) for |u| <= pi / 2:
+inline double sinHalfPi(double u)
 {
     const double u2 = u * u;
     return u * (1.0 + u2 * (-1.0 / 6 + u2 * (1.0 / 120 + u2 * (-1.0 / 5040 + u2 * (1.0 / 362880 +
-           u2 * (-1.0 / 39916800 + u2 * (1.0 / 6227020800 + u2 * (-1.0 / 1307674368000))))))));
+           u2 * (-1.0 / 39916800 + u2 * (1.0 / 6227020800)))))));
 }
 
-inline double cosSmall(double u)
+// sin(u) and cos(u) for |u| <= pi / 4:
+inline double sinQuarterPi(double u)
 {
     const double u2 = u * u;
-    return 1.0 + u2 * (-1.0 / 2 + u2 * (1.0 / 24 + u2 * (-1.0 / 720 + u2 * (1.0 / 40320 +
-           u2 * (-1.0 / 3628800 + u2 * (1.0 / 479001600 + u2 * (-1.0 / 87178291200)))))));
+    return u * (1.0 + u2 * (-1.0 / 6 + u2 * (1.0 / 120 + u2 * (-1.0 / 5040 + u2 * (1.0 / 362880)))));
+}
+
+inline double cosQuarterPi(double u)
+{
+    const double u2 = u * u;
+    return 1.0 + u2 * (-1.0 / 2 + u2 * (1.0 / 24 + u2 * (-1.0 / 720 + u2 * (1.0 / 40320 + u2 * (-1.0 / 3628800)))));
 }
 
 // The per-read terms of the kernel at the cutoff pi. With A = -sin(pi fr) / pi, C = cos(pi fr / N)
-// and S = sin(pi fr / N), tap k weighs (-1)^k (a0 + a1 cos(pi k / N) + a2 sin(pi k / N)) / (k - fr)
-// where a0 = A / 2, a1 = A C / 2, a2 = A S / 2; the last tap (k = N, N even) weighs
-// (a0 - a1) / (N - fr). fr is split into hi + lo so that k - fr stays exact to single precision
+// and S = sin(pi fr / N), tap k weighs A / 2 (-1)^k (1 + C cos(pi k / N) + S sin(pi k / N)) / (k - fr);
+// the factor A / 2 (`scale`) is applied to the finished sums. The last tap (k = N, N even) weighs
+// A / 2 (1 - C) / (N - fr) (`last` without the factor). fr is split into hi + lo so that k - fr stays exact to single precision
 // when fr is close to k.
 struct ReadTerms {
     static constexpr int kGroup = 16;
-    float hi[kGroup], lo[kGroup], a0[kGroup], a1[kGroup], a2[kGroup], last[kGroup];
+    float hi[kGroup], lo[kGroup], c[kGroup], s[kGroup], last[kGroup];
+    double scale[kGroup];
 
-    // Plain arithmetic on purpose: the loop vectorises.
-    void compute(const double* fraction, int count, int taps)
+    // Terms for the reads at positions >= 0 (the fraction is the part after the point). Plain
+    // arithmetic on purpose: the loop vectorises.
+    void compute(const double* __restrict position, int count, int taps)
     {
         const double anglePerFraction = kPi / taps;
         for (int g = 0; g < count; ++g) {
             // offsetFraction() for fractions >= 0, without a branch
-            const double fr = std::max(fraction[g] + 1e-24, 1e-25);
+            const double fr = std::max(position[g] - std::floor(position[g]) + 1e-24, 1e-25);
             // sin(pi fr) = sin(pi (1 - fr)): the smaller argument keeps the series short and accurate.
             const double half = std::min(fr, 1.0 - fr);
-            const double a = (-0.5 / kPi) * sinSmall(kPi * half);
             const double angle = anglePerFraction * fr;
-            const double ac = a * cosSmall(angle);
+            const double cw = cosQuarterPi(angle);
             hi[g] = float(fr);
             lo[g] = float(fr - double(hi[g]));
-            a0[g] = float(a);
-            a1[g] = float(ac);
-            a2[g] = float(a * sinSmall(angle));
-            last[g] = float((a - ac) / (taps - fr));
+            c[g] = float(cw);
+            s[g] = float(sinQuarterPi(angle));
+            scale[g] = (-0.5 / kPi) * sinHalfPi(kPi * half);
+            last[g] = float(1.0 - cw) / float(taps - fr);  // a small weight: single precision will do
         }
     }
 };
@@ -98,61 +105,69 @@ typedef float v4f __attribute__((vector_size(16)));
 typedef float v8f __attribute__((vector_size(32)));
 typedef float v16f __attribute__((vector_size(64)));
 
-struct BatchJob {
+struct RunJob {
     const float* ringL;
     const float* ringR;
     const float (*rows)[kMaxLanes];
     int taps;
-    const int64_t* index;
-    const double* fraction;
-    const float* speed;
-    const int* validAhead;
+    const double* position;
     int count;
-    double* outL;
-    double* outR;
-    bool* done;
+    const float* gain;
+    const float* offsetL;
+    const float* offsetR;
+    float* outL;
+    float* outR;
 };
 
-// One read per position of the batch; positions that need the general kernel (speed above 1, or
-// taps past the newest input) are left to the caller. The per-read terms are formed for a group of
-// positions, then each read forms the weights of taps -N ... N - 1 a vector at a time and applies
-// them to both channels; the lane sums of four reads are then added up together, and the last tap
-// joins in double precision. The body is spelled out per vector type so each variant is compiled
-// for its own instruction set.
-#define VORLANE_BATCH(V, WIDTH, RECIPROCAL)                                                             \
+// The reads of a run, a group of positions at a time: the per-read terms for the group; then each
+// read forms the weights of taps -N ... N - 1 a vector at a time and applies them to both channels;
+// the lane sums of four reads are added up together; last, per read, the scale, the last tap, the
+// gain and the offset. The body is spelled out per vector type so each variant is compiled for its
+// own instruction set.
+#define VORLANE_RUN(V, WIDTH, RECIPROCAL)                                                               \
     const float(*rows)[kMaxLanes] = job.rows;                                                          \
     const int taps = job.taps;                                                                         \
     ReadTerms t;                                                                                       \
     v8f parts[ReadTerms::kGroup];                                                                      \
     float totals[2][ReadTerms::kGroup];                                                                \
+    float lastL[ReadTerms::kGroup], lastR[ReadTerms::kGroup];                                          \
     for (int base = 0; base < job.count; base += ReadTerms::kGroup) {                                  \
         const int count = std::min(ReadTerms::kGroup, job.count - base);                               \
-        t.compute(job.fraction + base, count, taps);                                                   \
-        for (int g = 0; g < ReadTerms::kGroup; ++g) {                                                  \
-            const int s = base + g;                                                                    \
-            parts[g] = v8f{};                                                                          \
-            if (g >= count)                                                                            \
+        const double* position = job.position + base;                                                  \
+        t.compute(position, count, taps);                                                              \
+        /* Two reads at a time, so that one's arithmetic fills the other's waits. A missing       */  \
+        /* partner (past the end, or no read) repeats the other read and is dropped.              */  \
+        for (int g = 0; g < ReadTerms::kGroup; g += 2) {                                               \
+            const bool use0 = g < count && position[g] >= 0.0;                                         \
+            const bool use1 = g + 1 < count && position[g + 1] >= 0.0;                                 \
+            if (!use0 && !use1) {                                                                      \
+                parts[g] = parts[g + 1] = v8f{};                                                       \
+                lastL[g] = lastR[g] = lastL[g + 1] = lastR[g + 1] = 0.0f;                              \
                 continue;                                                                              \
-            job.done[s] = job.speed[s] < 0.0f || (job.speed[s] <= 1.0f && job.validAhead[s] > taps);   \
-            if (!(job.speed[s] >= 0.0f && job.done[s]))                                                \
-                continue;                                                                              \
-            const float* l = job.ringL + job.index[s] - taps;                                          \
-            const float* r = job.ringR + job.index[s] - taps;                                          \
-            const float hi = t.hi[g], lo = t.lo[g], a0 = t.a0[g], a1 = t.a1[g], a2 = t.a2[g];          \
-            V sumL = {}, sumR = {};                                                                    \
+            }                                                                                          \
+            const int a = use0 ? g : g + 1, b = use1 ? g + 1 : g;                                      \
+            const float* l0 = job.ringL + int64_t(position[a]) - taps;                                 \
+            const float* r0 = job.ringR + int64_t(position[a]) - taps;                                 \
+            const float* l1 = job.ringL + int64_t(position[b]) - taps;                                 \
+            const float* r1 = job.ringR + int64_t(position[b]) - taps;                                 \
+            V sumL0 = {}, sumR0 = {}, sumL1 = {}, sumR1 = {};                                          \
             for (int i = 0; i < 2 * taps; i += WIDTH) {                                                \
-                V k, sign, c, sn, x, y;                                                                \
+                V k, sign, c, sn;                                                                      \
                 std::memcpy(&k, rows[0] + i, sizeof k);                                                \
                 std::memcpy(&sign, rows[1] + i, sizeof sign);                                          \
                 std::memcpy(&c, rows[2] + i, sizeof c);                                                \
                 std::memcpy(&sn, rows[3] + i, sizeof sn);                                              \
-                std::memcpy(&x, l + i, sizeof x);                                                      \
-                std::memcpy(&y, r + i, sizeof y);                                                      \
-                const V w = (sign * a0 + c * a1 + sn * a2) * RECIPROCAL((k - hi) - lo);                \
-                sumL += w * x;                                                                         \
-                sumR += w * y;                                                                         \
+                /* lo matters only where k - fr cancels: the vector holding k = 0 and 1 */             \
+                const bool centre = i <= taps && taps < i + WIDTH;                                     \
+                VORLANE_TAP_VECTOR(V, RECIPROCAL, a, l0, r0, sumL0, sumR0)                             \
+                VORLANE_TAP_VECTOR(V, RECIPROCAL, b, l1, r1, sumL1, sumR1)                             \
             }                                                                                          \
-            VORLANE_FOLD_##WIDTH                                                                       \
+            parts[g] = use0 ? VORLANE_FOLD_##WIDTH(sumL0, sumR0) : v8f{};                              \
+            parts[g + 1] = use1 ? VORLANE_FOLD_##WIDTH(sumL1, sumR1) : v8f{};                          \
+            lastL[g] = use0 ? l0[2 * taps] : 0.0f;                                                     \
+            lastR[g] = use0 ? r0[2 * taps] : 0.0f;                                                     \
+            lastL[g + 1] = use1 ? l1[2 * taps] : 0.0f;                                                 \
+            lastR[g + 1] = use1 ? r1[2 * taps] : 0.0f;                                                 \
         }                                                                                              \
         for (int g = 0; g < count; g += 4) {                                                           \
             const v8f sum01 = VORLANE_PAIR_SUMS(parts[g], parts[g + 1]);                               \
@@ -163,30 +178,44 @@ struct BatchJob {
                 totals[1][g + j] = sum[4 + j];                                                         \
             }                                                                                          \
         }                                                                                              \
+        const float* __restrict gain = job.gain + base;                                                \
+        const float* __restrict offsetL = job.offsetL + base;                                          \
+        const float* __restrict offsetR = job.offsetR + base;                                          \
+        float* __restrict outL = job.outL + base;                                                      \
+        float* __restrict outR = job.outR + base;                                                      \
         for (int g = 0; g < count; ++g) {                                                              \
-            const int s = base + g;                                                                    \
-            if (!(job.speed[s] >= 0.0f && job.done[s])) {                                              \
-                job.outL[s] = job.outR[s] = 0.0;                                                       \
-                continue;                                                                              \
-            }                                                                                          \
-            const int64_t lastTap = job.index[s] + taps;                                               \
-            job.outL[s] = double(totals[0][g]) + double(t.last[g]) * job.ringL[lastTap];               \
-            job.outR[s] = double(totals[1][g]) + double(t.last[g]) * job.ringR[lastTap];               \
+            /* reads skipped above have all parts 0 */                                                 \
+            const double scale = t.scale[g];                                                           \
+            const double last = scale * t.last[g];                                                     \
+            const float sl = float(scale * totals[0][g] + last * lastL[g]);                            \
+            const float sr = float(scale * totals[1][g] + last * lastR[g]);                            \
+            outL[g] = sl * gain[g] + offsetL[g];                                                       \
+            outR[g] = sr * gain[g] + offsetR[g];                                                       \
         }                                                                                              \
     }
 
+// One vector of taps of read j: weights from the terms, applied to both channels.
+#define VORLANE_TAP_VECTOR(V, RECIPROCAL, j, l, r, sumL, sumR)                                          \
+    {                                                                                                  \
+        V x, y;                                                                                        \
+        std::memcpy(&x, l + i, sizeof x);                                                              \
+        std::memcpy(&y, r + i, sizeof y);                                                              \
+        V d = k - t.hi[j];                                                                             \
+        if (centre)                                                                                    \
+            d -= t.lo[j];                                                                              \
+        const V w = (sign + c * t.c[j] + sn * t.s[j]) * RECIPROCAL(d);                                 \
+        sumL += w * x;                                                                                 \
+        sumR += w * y;                                                                                 \
+    }
+
 // A read's sums folded to {4 left lane sums, 4 right lane sums}.
-#define VORLANE_FOLD_4 parts[g] = __builtin_shufflevector(sumL, sumR, 0, 1, 2, 3, 4, 5, 6, 7);
-#define VORLANE_FOLD_8                                                                                  \
-    parts[g] = __builtin_shufflevector(sumL, sumR, 0, 1, 2, 3, 8, 9, 10, 11) +                         \
-               __builtin_shufflevector(sumL, sumR, 4, 5, 6, 7, 12, 13, 14, 15);
-#define VORLANE_FOLD_16                                                                                 \
-    const v8f l8 = __builtin_shufflevector(sumL, sumL, 0, 1, 2, 3, 4, 5, 6, 7) +                       \
-                   __builtin_shufflevector(sumL, sumL, 8, 9, 10, 11, 12, 13, 14, 15);                  \
-    const v8f r8 = __builtin_shufflevector(sumR, sumR, 0, 1, 2, 3, 4, 5, 6, 7) +                       \
-                   __builtin_shufflevector(sumR, sumR, 8, 9, 10, 11, 12, 13, 14, 15);                  \
-    parts[g] = __builtin_shufflevector(l8, r8, 0, 1, 2, 3, 8, 9, 10, 11) +                             \
-               __builtin_shufflevector(l8, r8, 4, 5, 6, 7, 12, 13, 14, 15);
+#define VORLANE_JOIN(l8, r8)                                                                            \
+    (__builtin_shufflevector(l8, r8, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector(l8, r8, 4, 5, 6, 7, 12, 13, 14, 15))
+#define VORLANE_HALVES(v)                                                                               \
+    (__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) + __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15))
+#define VORLANE_FOLD_4(l, r) __builtin_shufflevector(l, r, 0, 1, 2, 3, 4, 5, 6, 7)
+#define VORLANE_FOLD_8(l, r) VORLANE_JOIN(l, r)
+#define VORLANE_FOLD_16(l, r) VORLANE_JOIN(VORLANE_HALVES(l), VORLANE_HALVES(r))
 
 // Neighbouring lanes of a and b added, per half: {a0+a1, a2+a3, b0+b1, b2+b3, a4+a5, ...}. Two
 // rounds of it turn four folded reads into {4 left sums, 4 right sums}.
@@ -195,17 +224,17 @@ struct BatchJob {
 
 #define VORLANE_DIVIDE(d) (1.0f / (d))
 
-void batchPortable(const BatchJob& job)
+void runPortable(const RunJob& job)
 {
-    VORLANE_BATCH(v4f, 4, VORLANE_DIVIDE)
+    VORLANE_RUN(v4f, 4, VORLANE_DIVIDE)
 }
 
-using BatchKernel = void (*)(const BatchJob&);
+using RunKernel = void (*)(const RunJob&);
 
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2,fma"))) void batchAvx2(const BatchJob& job)
+__attribute__((target("avx2,fma"))) void runAvx2(const RunJob& job)
 {
-    VORLANE_BATCH(v8f, 8, VORLANE_DIVIDE)
+    VORLANE_RUN(v8f, 8, VORLANE_DIVIDE)
 }
 
 // 1 / d from the 14-bit estimate and one Newton step (within a unit in the last place; the
@@ -224,37 +253,37 @@ VORLANE_AVX512 inline v16f reciprocal14(v16f d)
 }
 
 // 4 taps per side fill one 8-lane vector; 8 and 16 fill whole 16-lane vectors.
-VORLANE_AVX512 void batchAvx512Narrow(const BatchJob& job)
+VORLANE_AVX512 void runAvx512Narrow(const RunJob& job)
 {
-    VORLANE_BATCH(v8f, 8, reciprocal14)
+    VORLANE_RUN(v8f, 8, reciprocal14)
 }
 
-VORLANE_AVX512 void batchAvx512(const BatchJob& job)
+VORLANE_AVX512 void runAvx512(const RunJob& job)
 {
-    VORLANE_BATCH(v16f, 16, reciprocal14)
+    VORLANE_RUN(v16f, 16, reciprocal14)
 }
 
 struct KernelChoice {
-    BatchKernel perTaps[3];
+    RunKernel perTaps[3];
 };
 
 KernelChoice chooseKernels()
 {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma"))
-        return {{batchAvx512Narrow, batchAvx512, batchAvx512}};
+        return {{runAvx512Narrow, runAvx512, runAvx512}};
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return {{batchAvx2, batchAvx2, batchAvx2}};
-    return {{batchPortable, batchPortable, batchPortable}};
+        return {{runAvx2, runAvx2, runAvx2}};
+    return {{runPortable, runPortable, runPortable}};
 }
 #else
 struct KernelChoice {
-    BatchKernel perTaps[3];
+    RunKernel perTaps[3];
 };
 
 KernelChoice chooseKernels()
 {
-    return {{batchPortable, batchPortable, batchPortable}};
+    return {{runPortable, runPortable, runPortable}};
 }
 #endif
 
@@ -328,17 +357,13 @@ void CSincInterpolator::computeExactWeights(double fraction, double speed, doubl
     }
 }
 
-void CSincInterpolator::readBatch(const float* ringL, const float* ringR, const int64_t* index,
-                                  const double* fraction, const float* speed, const int* validAhead, int count,
-                                  double* outLeft, double* outRight, bool* done) const
+void CSincInterpolator::readRun(const float* ringL, const float* ringR, const double* position, int count,
+                                const float* gain, const float* offsetL, const float* offsetR, float* outL,
+                                float* outR) const
 {
-    const BatchJob job{ringL, ringR, tapTables().rows[table_], taps_, index, fraction, speed,
-                       validAhead, count, outLeft, outRight, done};
+    const RunJob job{ringL, ringR, tapTables().rows[table_], taps_, position, count, gain, offsetL, offsetR,
+                     outL, outR};
     gKernels.perTaps[table_](job);
-    for (int s = 0; s < count; ++s)
-        if (!done[s])
-            read(ringL + index[s], ringR + index[s], fraction[s], double(speed[s]), validAhead[s], outLeft[s],
-                 outRight[s]);
 }
 
 void CSincInterpolator::read(const float* left, const float* right, double fraction, double speed,
@@ -349,15 +374,14 @@ void CSincInterpolator::read(const float* left, const float* right, double fract
     const float* l = left - n;
     const float* r = right - n;
 
-    if (speed <= 1.0 && validAhead > n) {
-        const int64_t index = 0;
-        const float sp = float(speed);
-        bool done = false;
-        const BatchJob job{left, right, tapTables().rows[table_], n, &index, &fraction, &sp,
-                           &validAhead, 1, &outLeft, &outRight, &done};
-        gKernels.perTaps[table_](job);
-        if (done)
-            return;
+    if (std::fabs(speed) <= 1.0 && validAhead > n && fraction >= 0.0 && fraction < 1.0) {
+        // The fast kernel: `left` and `right` stand for a ring and the position is the fraction.
+        const float one = 1.0f, zero = 0.0f;
+        float l1 = 0.0f, r1 = 0.0f;
+        readRun(left, right, &fraction, 1, &one, &zero, &zero, &l1, &r1);
+        outLeft = l1;
+        outRight = r1;
+        return;
     }
 
     double weights[kMaxTaps];

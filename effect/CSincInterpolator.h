@@ -25,12 +25,12 @@ public:
     void read(const float* left, const float* right, double fraction, double speed, int validAhead,
               double& outLeft, double& outRight) const;
 
-    // Reads `count` positions of one ring (index, fraction, speed and valid samples ahead per
-    // position) into outLeft/outRight; `done` is scratch of count flags. A negative speed marks a
-    // position without a read: its sums are 0.
-    void readBatch(const float* ringL, const float* ringR, const int64_t* index, const double* fraction,
-                   const float* speed, const int* validAhead, int count, double* outLeft, double* outRight,
-                   bool* done) const;
+    // Reads both channels at `count` ring positions (each >= 0; a read at p uses the samples
+    // trunc(p) - N ... trunc(p) + N, which must all hold real input) at speeds up to 1, and writes
+    // out = single(sum) x gain + offset. A negative position marks a sample without a read:
+    // out = offset.
+    void readRun(const float* ringL, const float* ringR, const double* position, int count, const float* gain,
+                 const float* offsetL, const float* offsetR, float* outL, float* outR) const;
 
     // The kernel weights for a fraction and speed, k = -N ... N, computed from the formula.
     void computeExactWeights(double fraction, double speed, double* weights) const;

@@ -377,46 +377,51 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
     const float volumeModifier = env.volumeModifier;
     const bool volumeShaped = volumeModifier != 0.0f;
     const float volumeCurveNeg = -volumeCurve;
+    // The wobble phases move per sample only while they are heard; otherwise they jump at the end.
+    const bool volumeWobble = slipping && volumeShaped && env.volumeSlipOn;
+    long volumeSteps = 0;
 
     // Samples go in chunks: a first pass walks the envelope and read position and reduces every
     // gain and fade of a sample to out = read x gain + offset; a second pass does the reads, which
     // are independent of each other and keep the vector unit busy.
     constexpr long kChunk = 64;
-    int64_t readIndex[kChunk];
-    double readFraction[kChunk];
-    float readSpeed[kChunk];
-    int readAhead[kChunk];
+    double position[kChunk];  // read position, or -1 for a sample without a read
+    float speed[kChunk];
     float gain[kChunk];
     float offsetL[kChunk];
     float offsetR[kChunk];
-    double sumL[kChunk];
-    double sumR[kChunk];
-    bool readDone[kChunk];
+    const int taps = numSincTaps_;
 
     for (long base = 0; base < n; base += kChunk) {
         const long count = std::min(kChunk, n - base);
+        // The fast reads need every tap on real input (the read position at least N behind the
+        // newest sample for the whole chunk; it moves at most one sample per sample) and speeds
+        // from 0 to 1.
+        int64_t ahead = writeEnd - int64_t(readPosition);
+        if (ahead <= 0)
+            ahead += ringSize_;
+        const bool clearOfHead = readPosition >= 0.0 && ahead - count > taps;
+        float lowSpeed = 1.0f, highSpeed = 0.0f;
         for (long c = 0; c < count; ++c) {
             const long i = base + c;
-            const float dryL = inL[i];
-            const float dryR = inR[i];
             const float e = down ? getEnvelopeValue_fade_out(env) : getEnvelopeValue_fade_in(env);
 
-            const double p = speedPhase;
-            speedPhase += inc;
-            if (speedPhase >= 2.0)
-                speedPhase -= 2.0;
-            const double w = slipping ? slipWobble(p) : 1.0;
-            slipValue = float(w * e * env.range);
+            if (slipping) {
+                const double p = speedPhase;
+                speedPhase += inc;
+                if (speedPhase >= 2.0)
+                    speedPhase -= 2.0;
+                slipValue = float(slipWobble(p) * e * env.range);
+            } else {
+                slipValue = e * env.range;  // the same as through double: the product is exact there
+            }
             float v = 1.0f - slipValue;
             if (env.stepsSlip)
                 v = quantise(1.0f - slipValue, env.quantiser);
 
             if (!(e > 0.0f && e < 1.0f)) {
                 // Standstill (silence) or the end of a power up (the input, fading in): no read.
-                readIndex[c] = 0;
-                readFraction[c] = 0.0;
-                readSpeed[c] = -1.0f;
-                readAhead[c] = 0;
+                position[c] = -1.0;
                 gain[c] = 0.0f;
                 if (down) {
                     offsetL[c] = offsetR[c] = 0.0f;
@@ -424,38 +429,37 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
                     const float g = clampUnit(float(env.fadeVolume + env.fadeInStep));
                     env.fadeVolume = g;
                     env.fadeInActive = g < 1.0f;
-                    offsetL[c] = dryL * g;
-                    offsetR[c] = dryR * g;
+                    offsetL[c] = inL[i] * g;
+                    offsetR[c] = inR[i] * g;
                 }
                 continue;
             }
 
-            const int64_t ip = int64_t(readPosition);
-            int64_t ahead = writeEnd - ip;
-            if (ahead <= 0)
-                ahead += ringSize_;
-            readIndex[c] = ip;
-            readFraction[c] = readPosition - double(ip);
-            readSpeed[c] = v;
-            readAhead[c] = int(std::min<int64_t>(ahead, CSincInterpolator::kMaxTaps));
+            position[c] = readPosition;
+            speed[c] = v;
+            lowSpeed = std::min(lowSpeed, v);
+            highSpeed = std::max(highSpeed, v);
 
             float g0 = 1.0f;  // share of the new path
             float oL = 0.0f, oR = 0.0f;
             if (captureActive_)
                 captureFade(v, g0, oL, oR);
 
-            const double pv = volumePhase;
-            volumePhase += inc;
-            if (volumePhase >= 2.0)
-                volumePhase -= 2.0;
+            double wv = 1.0;
+            if (volumeWobble) {
+                wv = slipWobble(volumePhase);
+                volumePhase += inc;
+                if (volumePhase >= 2.0)
+                    volumePhase -= 2.0;
+            } else {
+                ++volumeSteps;
+            }
             float vol = 1.0f;
             if (volumeShaped) {
                 const float gv = curve(1.0f - e, volumeCurveNeg);
                 vol = (1.0f - volumeModifier) + gv * volumeModifier;
-                if (env.volumeSlipOn) {
-                    const double wv = slipping ? slipWobble(pv) : 1.0;
+                if (env.volumeSlipOn)
                     vol *= 1.0f - float(wv * e * volumeModifier);
-                }
                 if (volumeCurve > 0.0f)
                     vol *= vol;
             }
@@ -481,8 +485,8 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
                     const float t = float(j - env.xFadeStart) / float(env.xFadeLength);
                     if (t < 1.0f) {
                         g0 *= 1.0f - t;
-                        oL = oL * (1.0f - t) + dryL * t;
-                        oR = oR * (1.0f - t) + dryR * t;
+                        oL = oL * (1.0f - t) + inL[i] * t;
+                        oR = oR * (1.0f - t) + inR[i] * t;
                     }
                 }
             }
@@ -497,15 +501,33 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
                 ++counter;
         }
 
-        sinc_.readBatch(ringL_, ringR_, readIndex, readFraction, readSpeed, readAhead, int(count), sumL, sumR,
-                        readDone);
+        if (clearOfHead && lowSpeed >= 0.0f && highSpeed <= 1.0f) {
+            sinc_.readRun(ringL_, ringR_, position, int(count), gain, offsetL, offsetR, outL + base, outR + base);
+            continue;
+        }
         for (long c = 0; c < count; ++c) {
             const long i = base + c;
-            outL[i] = float(sumL[c]) * gain[c] + offsetL[c];
-            outR[i] = float(sumR[c]) * gain[c] + offsetR[c];
+            float readL = 0.0f, readR = 0.0f;
+            if (gain[c] != 0.0f) {  // no read, or one that would not be heard
+                const int64_t ip = int64_t(position[c]);
+                int64_t ahead = writeEnd - ip;
+                if (ahead <= 0)
+                    ahead += ringSize_;
+                double sl = 0.0, sr = 0.0;
+                sinc_.read(ringL_ + ip, ringR_ + ip, position[c] - double(ip), speed[c],
+                           int(std::min<int64_t>(ahead, CSincInterpolator::kMaxTaps)), sl, sr);
+                readL = float(sl);
+                readR = float(sr);
+            }
+            outL[i] = readL * gain[c] + offsetL[c];
+            outR[i] = readR * gain[c] + offsetR[c];
         }
     }
 
+    if (!slipping)
+        speedPhase = std::fmod(speedPhase + inc * double(n), 2.0);
+    if (!volumeWobble)
+        volumePhase = std::fmod(volumePhase + inc * double(volumeSteps), 2.0);
     s.envelope = env.envelope;
     s.fadeVolume = env.fadeVolume;
     s.fadeInActive = env.fadeInActive;
