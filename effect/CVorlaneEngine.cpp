@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/ipp/ipps.h"
 
@@ -381,11 +382,13 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
     const bool volumeWobble = slipping && volumeShaped && env.volumeSlipOn;
     long volumeSteps = 0;
 
-    // Samples go in chunks: a first pass walks the envelope and read position and reduces every
-    // gain and fade of a sample to out = read x gain + offset; a second pass does the reads, which
+    // Samples go in chunks: a first pass walks the envelope and read position, a second reduces
+    // every gain and fade of a sample to out = read x gain + offset, a third does the reads, which
     // are independent of each other and keep the vector unit busy.
     constexpr long kChunk = 64;
-    double position[kChunk];  // read position, or -1 for a sample without a read
+    float shaped[kChunk];         // the envelope value e
+    double envelopeAfter[kChunk];  // E after the step
+    double position[kChunk];       // read position, or -1 for a sample without a read
     float speed[kChunk];
     float gain[kChunk];
     float offsetL[kChunk];
@@ -402,26 +405,88 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
             ahead += ringSize_;
         const bool clearOfHead = readPosition >= 0.0 && ahead - count > taps;
         float lowSpeed = 1.0f, highSpeed = 0.0f;
-        for (long c = 0; c < count; ++c) {
-            const long i = base + c;
-            const float e = down ? getEnvelopeValue_fade_out(env) : getEnvelopeValue_fade_in(env);
 
-            if (slipping) {
-                const double p = speedPhase;
-                speedPhase += inc;
-                if (speedPhase >= 2.0)
-                    speedPhase -= 2.0;
-                slipValue = float(slipWobble(p) * e * env.range);
-            } else {
-                slipValue = e * env.range;  // the same as through double: the product is exact there
+        // Speed: the envelope step, the wobble and the steps give the read position per sample.
+        // The loop is compiled per direction and for the plain case (no curve, no steps, no
+        // wobble), where the envelope value is float(E) and the speed 1 - e x range.
+        auto walk = [&](auto isDown, auto isPlain) {
+            constexpr bool kDown = decltype(isDown)::value;
+            constexpr bool kPlain = decltype(isPlain)::value;
+            for (long c = 0; c < count; ++c) {
+                float e;
+                if constexpr (!kPlain) {
+                    e = kDown ? getEnvelopeValue_fade_out(env) : getEnvelopeValue_fade_in(env);
+                } else if constexpr (kDown) {
+                    // getEnvelopeValue_fade_out() with curve(x, 0) = quantise(x, 0) = x
+                    if (env.envelope >= 1.0) {
+                        env.envelope = 1.0;
+                        e = 1.0f;
+                    } else {
+                        env.envelope += env.downStep;
+                        e = float(env.envelope);
+                    }
+                } else {
+                    // getEnvelopeValue_fade_in() likewise
+                    env.envelope = env.envelope <= 0.0 ? 0.0 : clampUnit(env.envelope - env.upStep);
+                    e = float(env.envelope);
+                }
+                shaped[c] = e;
+                envelopeAfter[c] = env.envelope;
+                if constexpr (kPlain) {
+                    slipValue = e * env.range;  // the same as through double: the product is exact there
+                } else if (slipping) {
+                    const double p = speedPhase;
+                    speedPhase += inc;
+                    if (speedPhase >= 2.0)
+                        speedPhase -= 2.0;
+                    slipValue = float(slipWobble(p) * e * env.range);
+                } else {
+                    slipValue = e * env.range;
+                }
+                float v = 1.0f - slipValue;
+                if (!kPlain && env.stepsSlip)
+                    v = quantise(1.0f - slipValue, env.quantiser);
+                speed[c] = v;
+
+                if (!(e > 0.0f && e < 1.0f)) {
+                    // Standstill (silence) or the end of a power up (the input, fading in): no read.
+                    position[c] = -1.0;
+                    continue;
+                }
+                position[c] = readPosition;
+                lowSpeed = std::min(lowSpeed, v);
+                highSpeed = std::max(highSpeed, v);
+                readPosition += v;
+                if (readPosition >= ring)
+                    readPosition -= ring;
             }
-            float v = 1.0f - slipValue;
-            if (env.stepsSlip)
-                v = quantise(1.0f - slipValue, env.quantiser);
+        };
+        const bool plain = !slipping && !env.stepsSlip && env.quantiser == 0.0f &&
+                           (down ? env.downCurve : env.upCurve) == 0.0f;
+        using Yes = std::true_type;
+        using No = std::false_type;
+        if (down)
+            plain ? walk(Yes(), Yes()) : walk(Yes(), No());
+        else
+            plain ? walk(No(), Yes()) : walk(No(), No());
 
-            if (!(e > 0.0f && e < 1.0f)) {
-                // Standstill (silence) or the end of a power up (the input, fading in): no read.
-                position[c] = -1.0;
+        // Levels: every gain and fade of a sample reduced to out = read x gain + offset. Before the
+        // end fade of a power down, with no volume shaping and no cross-fade, every read has gain 1.
+        const bool plainLevels = down && !captureActive_ && !volumeShaped && int64_t(counter) + count < env.endFadeStart;
+        for (long c = 0; plainLevels && c < count; ++c) {
+            const bool read = position[c] >= 0.0;
+            gain[c] = read ? 1.0f : 0.0f;
+            offsetL[c] = offsetR[c] = 0.0f;
+            if (read) {
+                env.fadeVolume = 1.0;
+                ++volumeSteps;
+                ++counter;
+            }
+        }
+        for (long c = 0; !plainLevels && c < count; ++c) {
+            const long i = base + c;
+            const float e = shaped[c];
+            if (position[c] < 0.0) {
                 gain[c] = 0.0f;
                 if (down) {
                     offsetL[c] = offsetR[c] = 0.0f;
@@ -435,15 +500,10 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
                 continue;
             }
 
-            position[c] = readPosition;
-            speed[c] = v;
-            lowSpeed = std::min(lowSpeed, v);
-            highSpeed = std::max(highSpeed, v);
-
             float g0 = 1.0f;  // share of the new path
             float oL = 0.0f, oR = 0.0f;
             if (captureActive_)
-                captureFade(v, g0, oL, oR);
+                captureFade(speed[c], g0, oL, oR);
 
             double wv = 1.0;
             if (volumeWobble) {
@@ -480,7 +540,7 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
             oR *= level;
             if (!down && env.xFadeLength > 0) {
                 // Cross-fade to the input near the end of the power up.
-                const int32_t j = truncToInt((1.0 - env.envelope) * env.powerUpSamples);
+                const int32_t j = truncToInt((1.0 - envelopeAfter[c]) * env.powerUpSamples);
                 if (j > env.xFadeStart) {
                     const float t = float(j - env.xFadeStart) / float(env.xFadeLength);
                     if (t < 1.0f) {
@@ -493,10 +553,6 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
             gain[c] = g0;
             offsetL[c] = oL;
             offsetR[c] = oR;
-
-            readPosition += v;
-            if (readPosition >= ring)
-                readPosition -= ring;
             if (counter < std::numeric_limits<int32_t>::max())
                 ++counter;
         }
