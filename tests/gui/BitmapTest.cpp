@@ -18,9 +18,9 @@ using Ambri::CRect;
 
 namespace {
 
-TestPng::Spec spec(unsigned w, unsigned h, int colorType, int depth, std::vector<uint8_t> pixels)
+TestPng::ImageDesc desc(unsigned w, unsigned h, int colorType, int depth, std::vector<uint8_t> pixels)
 {
-    TestPng::Spec s;
+    TestPng::ImageDesc s;
     s.width = w;
     s.height = h;
     s.colorType = colorType;
@@ -48,42 +48,42 @@ struct Decoded {
 
 struct ColourCase {
     const char* name;
-    TestPng::Spec spec;
+    TestPng::ImageDesc desc;
     uint8_t bgra[4];
 };
 
 TEST(BitmapDecode, EveryColourTypeBecomesPremultipliedBGRA)
 {
-    TestPng::Spec palette = spec(2, 1, 3, 8, {0, 1});
+    TestPng::ImageDesc palette = desc(2, 1, 3, 8, {0, 1});
     palette.palette = {255, 0, 0, 0, 255, 0};
-    TestPng::Spec paletteTrns = palette;
+    TestPng::ImageDesc paletteTrns = palette;
     paletteTrns.trns = {255, 0};
     paletteTrns.pixels = {1, 0};
-    TestPng::Spec rgbTrns = spec(1, 1, 2, 8, {10, 20, 30});
+    TestPng::ImageDesc rgbTrns = desc(1, 1, 2, 8, {10, 20, 30});
     rgbTrns.trns = {0, 10, 0, 20, 0, 30};
-    TestPng::Spec greyTrns = spec(1, 1, 0, 8, {77});
+    TestPng::ImageDesc greyTrns = desc(1, 1, 0, 8, {77});
     greyTrns.trns = {0, 77};
 
     const ColourCase cases[] = {
-        {"rgb white", spec(1, 1, 2, 8, {255, 255, 255}), {254, 254, 254, 255}},
-        {"rgb", spec(1, 1, 2, 8, {10, 20, 30}), {29, 19, 9, 255}},
-        {"rgba alpha 0", spec(1, 1, 6, 8, {200, 50, 50, 0}), {0, 0, 0, 0}},
-        {"rgba alpha 128", spec(1, 1, 6, 8, {200, 0, 0, 128}), {0, 0, 100, 128}},
-        {"grey", spec(1, 1, 0, 8, {200}), {199, 199, 199, 255}},
-        {"grey 1-bit", spec(1, 1, 0, 1, {0x80}), {254, 254, 254, 255}},
-        {"grey alpha", spec(1, 1, 4, 8, {100, 128}), {50, 50, 50, 128}},
+        {"rgb white", desc(1, 1, 2, 8, {255, 255, 255}), {254, 254, 254, 255}},
+        {"rgb", desc(1, 1, 2, 8, {10, 20, 30}), {29, 19, 9, 255}},
+        {"rgba alpha 0", desc(1, 1, 6, 8, {200, 50, 50, 0}), {0, 0, 0, 0}},
+        {"rgba alpha 128", desc(1, 1, 6, 8, {200, 0, 0, 128}), {0, 0, 100, 128}},
+        {"grey", desc(1, 1, 0, 8, {200}), {199, 199, 199, 255}},
+        {"grey 1-bit", desc(1, 1, 0, 1, {0x80}), {254, 254, 254, 255}},
+        {"grey alpha", desc(1, 1, 4, 8, {100, 128}), {50, 50, 50, 128}},
         {"palette", palette, {0, 0, 254, 255}},
         {"palette tRNS", paletteTrns, {0, 0, 0, 0}},
         {"rgb tRNS", rgbTrns, {0, 0, 0, 0}},
         {"grey tRNS", greyTrns, {0, 0, 0, 0}},
-        {"rgb 16-bit", spec(1, 1, 2, 16, {0xAB, 0xCD, 0x12, 0x34, 0xFF, 0xFF}), {254, 17, 170, 255}},
-        {"rgba 16-bit", spec(1, 1, 6, 16, {0xFF, 0, 0, 0, 0, 0, 0x80, 0}), {0, 0, 127, 128}},
+        {"rgb 16-bit", desc(1, 1, 2, 16, {0xAB, 0xCD, 0x12, 0x34, 0xFF, 0xFF}), {254, 17, 170, 255}},
+        {"rgba 16-bit", desc(1, 1, 6, 16, {0xFF, 0, 0, 0, 0, 0, 0x80, 0}), {0, 0, 127, 128}},
     };
     for (const auto& k : cases) {
-        Decoded d(TestPng::encode(k.spec));
+        Decoded d(TestPng::encode(k.desc));
         ASSERT_TRUE(d.bitmap->isLoaded()) << k.name;
-        EXPECT_EQ(d.bitmap->getWidth(), k.spec.width);
-        EXPECT_EQ(d.bitmap->getHeight(), k.spec.height);
+        EXPECT_EQ(d.bitmap->getWidth(), k.desc.width);
+        EXPECT_EQ(d.bitmap->getHeight(), k.desc.height);
         const uint8_t* p = d.pixel(0, 0);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(p[i], k.bgra[i]) << k.name << " byte " << i;
@@ -97,8 +97,8 @@ TEST(BitmapDecode, InterlacedMatchesItsPlainTwin)
     std::vector<uint8_t> px(w * h * 4);
     for (auto& b : px)
         b = static_cast<uint8_t>(rng());
-    TestPng::Spec plain = spec(w, h, 6, 8, px);
-    TestPng::Spec interlaced = plain;
+    TestPng::ImageDesc plain = desc(w, h, 6, 8, px);
+    TestPng::ImageDesc interlaced = plain;
     interlaced.interlaced = true;
     Decoded a(TestPng::encode(plain)), b(TestPng::encode(interlaced));
     ASSERT_TRUE(a.bitmap->isLoaded());
@@ -115,12 +115,12 @@ TEST(BitmapDecode, InterlacedMatchesItsPlainTwin)
 std::vector<uint8_t> validPng()
 {
     std::vector<uint8_t> px(8 * 6 * 3, 0x5A);
-    return TestPng::encode(spec(8, 6, 2, 8, px));
+    return TestPng::encode(desc(8, 6, 2, 8, px));
 }
 
 std::vector<uint8_t> withHeader(unsigned w, unsigned h)
 {
-    TestPng::Spec s = spec(1, 1, 6, 8, {1, 2, 3, 4});
+    TestPng::ImageDesc s = desc(1, 1, 6, 8, {1, 2, 3, 4});
     std::vector<uint8_t> bytes = TestPng::encode(s);
     // Patch the IHDR size and fix its checksum, so only the size is wrong.
     auto put = [&](size_t at, uint32_t v) {
@@ -195,14 +195,14 @@ TEST(BitmapDecode, LoadsFromFileAndReloadsInPlace)
     char path[] = "/tmp/orl_gui_bitmap_XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    const std::vector<uint8_t> bytes = TestPng::encode(spec(3, 2, 2, 8, std::vector<uint8_t>(18, 255)));
+    const std::vector<uint8_t> bytes = TestPng::encode(desc(3, 2, 2, 8, std::vector<uint8_t>(18, 255)));
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fd);
     auto* b = new CBitmap(path, true);
     EXPECT_TRUE(b->isLoaded());
     EXPECT_EQ(b->getWidth(), 3);
     Scenes::MemoryResources resources;
-    resources.add("other.png", TestPng::encode(spec(5, 4, 0, 8, std::vector<uint8_t>(20, 0))));
+    resources.add("other.png", TestPng::encode(desc(5, 4, 0, 8, std::vector<uint8_t>(20, 0))));
     b->loadFromNewResource("other.png");
     EXPECT_TRUE(b->isLoaded());
     EXPECT_EQ(b->getWidth(), 5);
@@ -238,7 +238,7 @@ struct DrawSetup {
 
 TEST(BitmapDraw, OnePixelClipDrawsThatPixelColumn)
 {
-    Decoded d(TestPng::encode(spec(4, 4, 2, 8, std::vector<uint8_t>(48, 255))));
+    Decoded d(TestPng::encode(desc(4, 4, 2, 8, std::vector<uint8_t>(48, 255))));
     DrawSetup s;
     s.ctx.setClipRect(CRect(2, 0, 3, 64));
     d.bitmap->draw(&s.ctx, CRect(0, 0, 4, 4));
@@ -265,7 +265,7 @@ TEST(BitmapDraw, FilmStripFrameIsPickedBySourceOffset)
             px.push_back(0);
             px.push_back(0);
         }
-    Decoded d(TestPng::encode(spec(w, frames * fh, 2, 8, px)));
+    Decoded d(TestPng::encode(desc(w, frames * fh, 2, 8, px)));
     ASSERT_EQ(d.bitmap->getHeight(), 2795);
     const unsigned ks[] = {0, 1, 64};
     for (unsigned k : ks) {
@@ -279,7 +279,7 @@ TEST(BitmapDraw, FilmStripFrameIsPickedBySourceOffset)
 
 TEST(BitmapDraw, OffsetContextAlphaBlendAndScale)
 {
-    Decoded d(TestPng::encode(spec(2, 2, 2, 8, std::vector<uint8_t>(12, 255))));
+    Decoded d(TestPng::encode(desc(2, 2, 2, 8, std::vector<uint8_t>(12, 255))));
     DrawSetup s;
     s.canvas.renderer.clearAll(0, 0, 0, 255);
     s.ctx.offset = CPoint(10, 20);

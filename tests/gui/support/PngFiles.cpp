@@ -69,15 +69,15 @@ unsigned channels(int colorType)
 
 } // namespace
 
-std::vector<uint8_t> encode(const Spec& spec)
+std::vector<uint8_t> encode(const ImageDesc& desc)
 {
-    const unsigned bitsPerPixel = channels(spec.colorType) * spec.bitDepth;
-    const size_t rowBytes = (static_cast<size_t>(spec.width) * bitsPerPixel + 7) / 8;
+    const unsigned bitsPerPixel = channels(desc.colorType) * desc.bitDepth;
+    const size_t rowBytes = (static_cast<size_t>(desc.width) * bitsPerPixel + 7) / 8;
     std::vector<uint8_t> raw;
-    if (!spec.interlaced) {
-        for (unsigned y = 0; y < spec.height; ++y) {
+    if (!desc.interlaced) {
+        for (unsigned y = 0; y < desc.height; ++y) {
             raw.push_back(0);
-            raw.insert(raw.end(), spec.pixels.begin() + y * rowBytes, spec.pixels.begin() + (y + 1) * rowBytes);
+            raw.insert(raw.end(), desc.pixels.begin() + y * rowBytes, desc.pixels.begin() + (y + 1) * rowBytes);
         }
     } else {
         // Adam7, whole-byte pixels only.
@@ -85,12 +85,12 @@ std::vector<uint8_t> encode(const Spec& spec)
         static const int xs[7] = {0, 4, 0, 2, 0, 1, 0}, ys[7] = {0, 0, 4, 0, 2, 0, 1};
         static const int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
         for (int pass = 0; pass < 7; ++pass) {
-            if (static_cast<unsigned>(xs[pass]) >= spec.width)
+            if (static_cast<unsigned>(xs[pass]) >= desc.width)
                 continue;
-            for (unsigned y = ys[pass]; y < spec.height; y += dy[pass]) {
+            for (unsigned y = ys[pass]; y < desc.height; y += dy[pass]) {
                 raw.push_back(0);
-                for (unsigned x = xs[pass]; x < spec.width; x += dx[pass]) {
-                    const uint8_t* p = spec.pixels.data() + y * rowBytes + x * bpp;
+                for (unsigned x = xs[pass]; x < desc.width; x += dx[pass]) {
+                    const uint8_t* p = desc.pixels.data() + y * rowBytes + x * bpp;
                     raw.insert(raw.end(), p, p + bpp);
                 }
             }
@@ -103,18 +103,18 @@ std::vector<uint8_t> encode(const Spec& spec)
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::vector<uint8_t> ihdr;
-    put32(ihdr, spec.width);
-    put32(ihdr, spec.height);
-    ihdr.push_back(static_cast<uint8_t>(spec.bitDepth));
-    ihdr.push_back(static_cast<uint8_t>(spec.colorType));
+    put32(ihdr, desc.width);
+    put32(ihdr, desc.height);
+    ihdr.push_back(static_cast<uint8_t>(desc.bitDepth));
+    ihdr.push_back(static_cast<uint8_t>(desc.colorType));
     ihdr.push_back(0);
     ihdr.push_back(0);
-    ihdr.push_back(spec.interlaced ? 1 : 0);
+    ihdr.push_back(desc.interlaced ? 1 : 0);
     chunk(out, "IHDR", ihdr);
-    if (!spec.palette.empty())
-        chunk(out, "PLTE", spec.palette);
-    if (!spec.trns.empty())
-        chunk(out, "tRNS", spec.trns);
+    if (!desc.palette.empty())
+        chunk(out, "PLTE", desc.palette);
+    if (!desc.trns.empty())
+        chunk(out, "tRNS", desc.trns);
     chunk(out, "IDAT", packed);
     chunk(out, "IEND", {});
     return out;

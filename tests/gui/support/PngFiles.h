@@ -13,7 +13,7 @@ bool saveBGRA(const std::string& path, const uint8_t* pixels, unsigned width, un
 // Loads any PNG as BGRA, top row first, stride width x 4.
 bool loadBGRA(const std::string& path, std::vector<uint8_t>& pixels, unsigned& width, unsigned& height);
 
-struct Spec {
+struct ImageDesc {
     unsigned width = 1;
     unsigned height = 1;
     int colorType = 2; // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
@@ -25,7 +25,7 @@ struct Spec {
     std::vector<uint8_t> trns;    // tRNS chunk body, when not empty
 };
 
-// Bytes of a valid PNG file for the spec.
-std::vector<uint8_t> encode(const Spec& spec);
+// Bytes of a valid PNG file holding that image.
+std::vector<uint8_t> encode(const ImageDesc& desc);
 
 } // namespace TestPng

@@ -45,18 +45,18 @@ namespace {
 std::vector<uint8_t> canvasToPng(Canvas& c)
 {
     // Straight-alpha RGBA rows from the BGRA canvas.
-    TestPng::Spec spec;
-    spec.width = c.surface.getWidth();
-    spec.height = c.surface.getHeight();
-    spec.colorType = 6;
+    TestPng::ImageDesc desc;
+    desc.width = c.surface.getWidth();
+    desc.height = c.surface.getHeight();
+    desc.colorType = 6;
     const uint8_t* p = c.pixels();
-    for (unsigned i = 0; i < spec.width * spec.height; ++i, p += 4) {
-        spec.pixels.push_back(p[2]);
-        spec.pixels.push_back(p[1]);
-        spec.pixels.push_back(p[0]);
-        spec.pixels.push_back(p[3]);
+    for (unsigned i = 0; i < desc.width * desc.height; ++i, p += 4) {
+        desc.pixels.push_back(p[2]);
+        desc.pixels.push_back(p[1]);
+        desc.pixels.push_back(p[0]);
+        desc.pixels.push_back(p[3]);
     }
-    return TestPng::encode(spec);
+    return TestPng::encode(desc);
 }
 
 const char* regularFontData(long& size)
