@@ -103,7 +103,7 @@ struct ReadTerms {
 
 typedef float v4f __attribute__((vector_size(16)));
 typedef float v8f __attribute__((vector_size(32)));
-typedef float v16f __attribute__((vector_size(64)));
+typedef double v4d __attribute__((vector_size(32)));
 
 struct RunJob {
     const float* ringL;
@@ -120,17 +120,15 @@ struct RunJob {
 };
 
 // The reads of a run, a group of positions at a time: the per-read terms for the group; then each
-// read forms the weights of taps -N ... N - 1 a vector at a time and applies them to both channels;
-// the lane sums of four reads are added up together; last, per read, the scale, the last tap, the
-// gain and the offset. The body is spelled out per vector type so each variant is compiled for its
-// own instruction set.
+// read forms the weights of taps -N ... N - 1 a vector at a time, applies them to both channels and
+// adds the last tap; the lane sums of four reads are added up together, scaled, and given their gain
+// and offset. The body is spelled out per vector type so each variant is compiled for its own
+// instruction set.
 #define VORLANE_RUN(V, WIDTH, RECIPROCAL)                                                               \
     const float(*rows)[kMaxLanes] = job.rows;                                                          \
     const int taps = job.taps;                                                                         \
     ReadTerms t;                                                                                       \
     v8f parts[ReadTerms::kGroup];                                                                      \
-    float totals[2][ReadTerms::kGroup];                                                                \
-    float lastL[ReadTerms::kGroup], lastR[ReadTerms::kGroup];                                          \
     for (int base = 0; base < job.count; base += ReadTerms::kGroup) {                                  \
         const int count = std::min(ReadTerms::kGroup, job.count - base);                               \
         const double* position = job.position + base;                                                  \
@@ -142,7 +140,6 @@ struct RunJob {
             const bool use1 = g + 1 < count && position[g + 1] >= 0.0;                                 \
             if (!use0 && !use1) {                                                                      \
                 parts[g] = parts[g + 1] = v8f{};                                                       \
-                lastL[g] = lastR[g] = lastL[g + 1] = lastR[g + 1] = 0.0f;                              \
                 continue;                                                                              \
             }                                                                                          \
             const int a = use0 ? g : g + 1, b = use1 ? g + 1 : g;                                      \
@@ -157,42 +154,46 @@ struct RunJob {
                 std::memcpy(&sign, rows[1] + i, sizeof sign);                                          \
                 std::memcpy(&c, rows[2] + i, sizeof c);                                                \
                 std::memcpy(&sn, rows[3] + i, sizeof sn);                                              \
-                /* lo matters only where k - fr cancels: the vector holding k = 0 and 1 */             \
-                const bool centre = i <= taps && taps < i + WIDTH;                                     \
                 VORLANE_TAP_VECTOR(V, RECIPROCAL, a, l0, r0, sumL0, sumR0)                             \
                 VORLANE_TAP_VECTOR(V, RECIPROCAL, b, l1, r1, sumL1, sumR1)                             \
             }                                                                                          \
-            parts[g] = use0 ? VORLANE_FOLD_##WIDTH(sumL0, sumR0) : v8f{};                              \
-            parts[g + 1] = use1 ? VORLANE_FOLD_##WIDTH(sumL1, sumR1) : v8f{};                          \
-            lastL[g] = use0 ? l0[2 * taps] : 0.0f;                                                     \
-            lastR[g] = use0 ? r0[2 * taps] : 0.0f;                                                     \
-            lastL[g + 1] = use1 ? l1[2 * taps] : 0.0f;                                                 \
-            lastR[g + 1] = use1 ? r1[2 * taps] : 0.0f;                                                 \
+            const v8f last0 = {t.last[a] * l0[2 * taps], 0, 0, 0, t.last[a] * r0[2 * taps], 0, 0, 0};  \
+            const v8f last1 = {t.last[b] * l1[2 * taps], 0, 0, 0, t.last[b] * r1[2 * taps], 0, 0, 0};  \
+            parts[g] = use0 ? VORLANE_FOLD_##WIDTH(sumL0, sumR0) + last0 : v8f{};                      \
+            parts[g + 1] = use1 ? VORLANE_FOLD_##WIDTH(sumL1, sumR1) + last1 : v8f{};                  \
         }                                                                                              \
         for (int g = 0; g < count; g += 4) {                                                           \
             const v8f sum01 = VORLANE_PAIR_SUMS(parts[g], parts[g + 1]);                               \
             const v8f sum23 = VORLANE_PAIR_SUMS(parts[g + 2], parts[g + 3]);                           \
             const v8f sum = VORLANE_PAIR_SUMS(sum01, sum23);                                           \
-            for (int j = 0; j < 4; ++j) {                                                              \
-                totals[0][g + j] = sum[j];                                                             \
-                totals[1][g + j] = sum[4 + j];                                                         \
+            const int at = base + g;                                                                   \
+            if (g + 4 <= count) {                                                                      \
+                v4d scale;                                                                             \
+                v4f gain, offsetL, offsetR;                                                            \
+                std::memcpy(&scale, t.scale + g, sizeof scale);                                        \
+                std::memcpy(&gain, job.gain + at, sizeof gain);                                        \
+                std::memcpy(&offsetL, job.offsetL + at, sizeof offsetL);                               \
+                std::memcpy(&offsetR, job.offsetR + at, sizeof offsetR);                               \
+                const v4f sl = __builtin_convertvector(scale * VORLANE_HALF_TO_DOUBLE(sum, 0), v4f);   \
+                const v4f sr = __builtin_convertvector(scale * VORLANE_HALF_TO_DOUBLE(sum, 4), v4f);   \
+                const v4f outL = sl * gain + offsetL;                                                  \
+                const v4f outR = sr * gain + offsetR;                                                  \
+                std::memcpy(job.outL + at, &outL, sizeof outL);                                        \
+                std::memcpy(job.outR + at, &outR, sizeof outR);                                        \
+                continue;                                                                              \
+            }                                                                                          \
+            for (int j = 0; g + j < count; ++j) {                                                      \
+                const float sl = float(t.scale[g + j] * sum[j]);                                       \
+                const float sr = float(t.scale[g + j] * sum[4 + j]);                                   \
+                job.outL[at + j] = sl * job.gain[at + j] + job.offsetL[at + j];                        \
+                job.outR[at + j] = sr * job.gain[at + j] + job.offsetR[at + j];                        \
             }                                                                                          \
         }                                                                                              \
-        const float* __restrict gain = job.gain + base;                                                \
-        const float* __restrict offsetL = job.offsetL + base;                                          \
-        const float* __restrict offsetR = job.offsetR + base;                                          \
-        float* __restrict outL = job.outL + base;                                                      \
-        float* __restrict outR = job.outR + base;                                                      \
-        for (int g = 0; g < count; ++g) {                                                              \
-            /* reads skipped above have all parts 0 */                                                 \
-            const double scale = t.scale[g];                                                           \
-            const double last = scale * t.last[g];                                                     \
-            const float sl = float(scale * totals[0][g] + last * lastL[g]);                            \
-            const float sr = float(scale * totals[1][g] + last * lastR[g]);                            \
-            outL[g] = sl * gain[g] + offsetL[g];                                                       \
-            outR[g] = sr * gain[g] + offsetR[g];                                                       \
-        }                                                                                              \
     }
+
+// Four lanes of a v8f from `first` on, in double precision.
+#define VORLANE_HALF_TO_DOUBLE(v, first)                                                                \
+    __builtin_convertvector(__builtin_shufflevector(v, v, first, first + 1, first + 2, first + 3), v4d)
 
 // One vector of taps of read j: weights from the terms, applied to both channels.
 #define VORLANE_TAP_VECTOR(V, RECIPROCAL, j, l, r, sumL, sumR)                                          \
@@ -200,9 +201,8 @@ struct RunJob {
         V x, y;                                                                                        \
         std::memcpy(&x, l + i, sizeof x);                                                              \
         std::memcpy(&y, r + i, sizeof y);                                                              \
-        V d = k - t.hi[j];                                                                             \
-        if (centre)                                                                                    \
-            d -= t.lo[j];                                                                              \
+        /* lo matters only where k - fr cancels (k = 1), but costs less than a test */                 \
+        const V d = (k - t.hi[j]) - t.lo[j];                                                           \
         const V w = (sign + c * t.c[j] + sn * t.s[j]) * RECIPROCAL(d);                                 \
         sumL += w * x;                                                                                 \
         sumR += w * y;                                                                                 \
@@ -211,11 +211,8 @@ struct RunJob {
 // A read's sums folded to {4 left lane sums, 4 right lane sums}.
 #define VORLANE_JOIN(l8, r8)                                                                            \
     (__builtin_shufflevector(l8, r8, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector(l8, r8, 4, 5, 6, 7, 12, 13, 14, 15))
-#define VORLANE_HALVES(v)                                                                               \
-    (__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7) + __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15))
 #define VORLANE_FOLD_4(l, r) __builtin_shufflevector(l, r, 0, 1, 2, 3, 4, 5, 6, 7)
 #define VORLANE_FOLD_8(l, r) VORLANE_JOIN(l, r)
-#define VORLANE_FOLD_16(l, r) VORLANE_JOIN(VORLANE_HALVES(l), VORLANE_HALVES(r))
 
 // Neighbouring lanes of a and b added, per half: {a0+a1, a2+a3, b0+b1, b2+b3, a4+a5, ...}. Two
 // rounds of it turn four folded reads into {4 left sums, 4 right sums}.
@@ -239,28 +236,18 @@ __attribute__((target("avx2,fma"))) void runAvx2(const RunJob& job)
 
 // 1 / d from the 14-bit estimate and one Newton step (within a unit in the last place; the
 // division unit would otherwise bound the whole read).
-#define VORLANE_AVX512 __attribute__((target("avx2,fma,avx512f,avx512vl")))
+#define VORLANE_AVX512 __attribute__((target("avx2,fma,avx512f,avx512vl,prefer-vector-width=256")))
 VORLANE_AVX512 inline v8f reciprocal14(v8f d)
 {
     const v8f r = _mm256_maskz_rcp14_ps(__mmask8(0xff), d);
     return r + r * (1.0f - d * r);
 }
 
-VORLANE_AVX512 inline v16f reciprocal14(v16f d)
-{
-    const v16f r = _mm512_maskz_rcp14_ps(__mmask16(0xffff), d);  // zero-masked form: no undefined source
-    return r + r * (1.0f - d * r);
-}
-
-// 4 taps per side fill one 8-lane vector; 8 and 16 fill whole 16-lane vectors.
-VORLANE_AVX512 void runAvx512Narrow(const RunJob& job)
-{
-    VORLANE_RUN(v8f, 8, reciprocal14)
-}
-
+// Eight-lane vectors throughout: on the machines measured, 16-lane arithmetic ran no faster per
+// lane and slowed the surrounding code.
 VORLANE_AVX512 void runAvx512(const RunJob& job)
 {
-    VORLANE_RUN(v16f, 16, reciprocal14)
+    VORLANE_RUN(v8f, 8, reciprocal14)
 }
 
 struct KernelChoice {
@@ -271,7 +258,7 @@ KernelChoice chooseKernels()
 {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma"))
-        return {{runAvx512Narrow, runAvx512, runAvx512}};
+        return {{runAvx512, runAvx512, runAvx512}};
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         return {{runAvx2, runAvx2, runAvx2}};
     return {{runPortable, runPortable, runPortable}};
