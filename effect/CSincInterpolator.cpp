@@ -47,7 +47,7 @@ const TapTables& tapTables()
     return tables;
 }
 
-// Taylor series, truncated where the rest stays below 1e-9 of the value: far below the single
+// Taylor series, truncated where the rest stays below 3e-9 of the value: far below the single
 // precision the per-read terms are rounded to. sin(u) for |u| <= pi / 2:
 inline double sinHalfPi(double u)
 {
@@ -72,8 +72,8 @@ inline double cosQuarterPi(double u)
 // The per-read terms of the kernel at the cutoff pi. With A = -sin(pi fr) / pi, C = cos(pi fr / N)
 // and S = sin(pi fr / N), tap k weighs A / 2 (-1)^k (1 + C cos(pi k / N) + S sin(pi k / N)) / (k - fr);
 // the factor A / 2 (`scale`) is applied to the finished sums. The last tap (k = N, N even) weighs
-// A / 2 (1 - C) / (N - fr) (`last` without the factor). fr is split into hi + lo so that k - fr stays exact to single precision
-// when fr is close to k.
+// A / 2 (1 - C) / (N - fr) (`last` without the factor). fr is split into hi + lo so that k - fr
+// stays exact to single precision when fr is close to k.
 struct ReadTerms {
     static constexpr int kGroup = 16;
     float hi[kGroup], lo[kGroup], c[kGroup], s[kGroup], last[kGroup];

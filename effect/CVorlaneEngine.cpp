@@ -405,6 +405,7 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
             ahead += ringSize_;
         const bool clearOfHead = readPosition >= 0.0 && ahead - count > taps;
         float lowSpeed = 1.0f, highSpeed = 0.0f;
+        long reads = 0;
 
         // Speed: the envelope step, the wobble and the steps give the read position per sample.
         // The loop is compiled per direction and for the plain case (no curve, no steps, no
@@ -451,9 +452,12 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
                 if (!(e > 0.0f && e < 1.0f)) {
                     // Standstill (silence) or the end of a power up (the input, fading in): no read.
                     position[c] = -1.0;
+                    gain[c] = 0.0f;
                     continue;
                 }
                 position[c] = readPosition;
+                gain[c] = 1.0f;
+                ++reads;
                 lowSpeed = std::min(lowSpeed, v);
                 highSpeed = std::max(highSpeed, v);
                 readPosition += v;
@@ -473,15 +477,13 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
         // Levels: every gain and fade of a sample reduced to out = read x gain + offset. Before the
         // end fade of a power down, with no volume shaping and no cross-fade, every read has gain 1.
         const bool plainLevels = down && !captureActive_ && !volumeShaped && int64_t(counter) + count < env.endFadeStart;
-        for (long c = 0; plainLevels && c < count; ++c) {
-            const bool read = position[c] >= 0.0;
-            gain[c] = read ? 1.0f : 0.0f;
-            offsetL[c] = offsetR[c] = 0.0f;
-            if (read) {
+        if (plainLevels) {
+            std::fill_n(offsetL, count, 0.0f);
+            std::fill_n(offsetR, count, 0.0f);
+            if (reads > 0)
                 env.fadeVolume = 1.0;
-                ++volumeSteps;
-                ++counter;
-            }
+            volumeSteps += reads;
+            counter += int32_t(reads);
         }
         for (long c = 0; !plainLevels && c < count; ++c) {
             const long i = base + c;
