@@ -1,4 +1,4 @@
-// The table-driven windowed-sinc read against the kernel computed from its formula.
+// The fast windowed-sinc read against the kernel computed from its formula in double precision.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "effect/CSincInterpolator.h"
 
-TEST(SincInterpolator, TableReadMatchesTheKernel)
+TEST(SincInterpolator, FastReadMatchesTheKernel)
 {
     std::mt19937 gen(11);
     std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
@@ -24,7 +24,7 @@ TEST(SincInterpolator, TableReadMatchesTheKernel)
         ASSERT_EQ(sinc.getTapsPerSide(), taps);
         double worst = 0.0;
         for (int trial = 0; trial < 5000; ++trial) {
-            // The ends of the table included: an exact position and one just short of the next.
+            // The ends of the fraction range included: an exact position and one just short of the next.
             const double fr = trial == 0 ? 0.0 : trial == 1 ? 0.99999 : fraction(gen);
             double tl = 0, tr = 0;
             sinc.read(l.data() + 100, r.data() + 100, fr, 0.7, 100, tl, tr);
@@ -38,7 +38,7 @@ TEST(SincInterpolator, TableReadMatchesTheKernel)
             ASSERT_TRUE(std::isfinite(tl) && std::isfinite(tr)) << "fraction " << fr;
             worst = std::max({worst, std::fabs(tl - el), std::fabs(tr - er)});
         }
-        // Full-scale noise: the table stays within 5e-7 of the formula (about -126 dB).
+        // Full-scale noise: the fast read stays within 5e-7 of the formula (about -126 dB).
         EXPECT_LT(worst, 5e-7) << "taps " << taps;
     }
 }
