@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/PrivateHome.h"
 #include "effect/CFXVorlane.h"
 #include "effect/CVorlaneEngine.h"
 #include "framework/CHostTimeInfo.h"
@@ -21,26 +22,8 @@ namespace {
 
 constexpr long kBlock = 512;
 
-// The effect looks for its default preset in the user's data folder: keep it away from the real one.
-struct PrivateHome {
-    PrivateHome()
-    {
-        char pattern[] = "/tmp/orl-effect-bench-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
-    }
-    ~PrivateHome()
-    {
-        if (!root.empty())
-            std::system(("rm -rf '" + root + "'").c_str());
-    }
-    std::string root;
-};
-PrivateHome gHome;
+// The effect reads its default preset from the preset folder; keep the user's folder out of the figures.
+TestSupport::PrivateHome gHome;
 
 std::vector<float> testSignal(size_t n, double rate)
 {

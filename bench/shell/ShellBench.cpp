@@ -1,6 +1,7 @@
 // Real-time factor of the whole plug-in object (gains, effect, limiter) driven as a host adapter drives it:
 // stereo, 48 kHz, 512-frame blocks. "realtime_factor" is seconds of audio processed per second of CPU time.
 
+#include "tests/support/PrivateHome.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "framework/AudioBusInformation.h"
 #include "framework/ZentilPluginList.h"
@@ -21,24 +22,7 @@ constexpr int kBlock = 512;
 constexpr float kRate = 48000.0f;
 
 // The effect reads its default preset from the preset folder; keep the user's folder out of the figures.
-struct PrivateHome {
-    PrivateHome()
-    {
-        char pattern[] = "/tmp/orl-bench-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
-    }
-    ~PrivateHome()
-    {
-        if (!root.empty())
-            std::system(("rm -rf '" + root + "'").c_str());
-    }
-    std::string root;
-} gHome;
+TestSupport::PrivateHome gHome;
 
 struct Rig {
     Rig()
