@@ -236,7 +236,12 @@ __attribute__((target("avx2,fma"))) void runAvx2(const RunJob& job)
 
 // 1 / d from the 14-bit estimate and one Newton step (within a unit in the last place; the
 // division unit would otherwise bound the whole read).
+#if defined(__clang__)
+// clang keeps 256-bit vectors for these types without being told.
+#define VORLANE_AVX512 __attribute__((target("avx2,fma,avx512f,avx512vl")))
+#else
 #define VORLANE_AVX512 __attribute__((target("avx2,fma,avx512f,avx512vl,prefer-vector-width=256")))
+#endif
 VORLANE_AVX512 inline v8f reciprocal14(v8f d)
 {
     const v8f r = _mm256_maskz_rcp14_ps(__mmask8(0xff), d);

@@ -28,6 +28,8 @@ TEST(NoAllocation, CounterSeesAllocations)
 {
     armAllocationCounter();
     auto p = std::make_unique<int>(3);
+    int* volatile seen = p.get(); // observed, so the compiler may not elide the allocation
+    (void)seen;
     EXPECT_GE(disarmAllocationCounter(), 1u);
 }
 

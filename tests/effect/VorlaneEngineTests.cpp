@@ -143,9 +143,6 @@ TEST(VorlaneEngine, SineSlowsDownAsItIsRead)
         int crossings = 0;
         for (int i = 1; i < pd - 441; ++i)  // before the end fade
             crossings += (out[size_t(i - 1)] < 0) != (out[size_t(i)] < 0);
-        double consumed = 0;
-        for (double v : refDownSpeeds(pd, curveParam, 1.0, 0.0))
-            consumed += v;
         double consumedBeforeFade = 0;
         const std::vector<double> ref = refDownSpeeds(pd, curveParam, 1.0, 0.0);
         for (int i = 0; i < pd - 441; ++i)
