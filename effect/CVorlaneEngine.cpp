@@ -60,6 +60,20 @@ void CVorlaneEngine::freeArrays()
     ringL_ = ringR_ = captureL_ = captureR_ = nullptr;
 }
 
+// New cleared arrays of used + 2 x kGuard floats for both channels; the old ones are released afterwards.
+void CVorlaneEngine::replaceGuardedPair(int used, float*& left, float*& right)
+{
+    const int total = used + 2 * kGuard;
+    float* l = ippsMalloc_32f(total);
+    float* r = ippsMalloc_32f(total);
+    ippsZero_32f(l, total);
+    ippsZero_32f(r, total);
+    ippsFree(left);
+    ippsFree(right);
+    left = l;
+    right = r;
+}
+
 float CVorlaneEngine::quantiseSteps(float x, float q)
 {
     const float levels = (1.0f - q) * 255.0f;
@@ -86,34 +100,18 @@ void CVorlaneEngine::setSampleRate(float rate)
 
     const uint32_t newRing = uint32_t(std::max<int32_t>(kGuard, msToSamples(rate, kMaxPowerDownMs * 1.2f)));
     if (newRing != ringSize_ || ringBaseL_ == nullptr) {
-        const int total = int(newRing) + 2 * kGuard;
-        float* l = ippsMalloc_32f(total);
-        float* r = ippsMalloc_32f(total);
-        ippsZero_32f(l, total);
-        ippsZero_32f(r, total);
-        ippsFree(ringBaseL_);
-        ippsFree(ringBaseR_);
-        ringBaseL_ = l;
-        ringBaseR_ = r;
-        ringL_ = l + kGuard;
-        ringR_ = r + kGuard;
+        replaceGuardedPair(int(newRing), ringBaseL_, ringBaseR_);
+        ringL_ = ringBaseL_ + kGuard;
+        ringR_ = ringBaseR_ + kGuard;
         ringSize_ = newRing;
         writeIndex_ = 0;
         readPosition_ = 0.0;
     }
 
     captureLength_ = uint32_t(std::max<int32_t>(1, msToSamples(rate, kCaptureMs)));
-    const int captureTotal = int(captureLength_) + 2 * kGuard;
-    float* cl = ippsMalloc_32f(captureTotal);
-    float* cr = ippsMalloc_32f(captureTotal);
-    ippsZero_32f(cl, captureTotal);
-    ippsZero_32f(cr, captureTotal);
-    ippsFree(captureBaseL_);
-    ippsFree(captureBaseR_);
-    captureBaseL_ = cl;
-    captureBaseR_ = cr;
-    captureL_ = cl + kGuard;
-    captureR_ = cr + kGuard;
+    replaceGuardedPair(int(captureLength_), captureBaseL_, captureBaseR_);
+    captureL_ = captureBaseL_ + kGuard;
+    captureR_ = captureBaseR_ + kGuard;
     captureActive_ = false;
     captureCount_ = 0;
 

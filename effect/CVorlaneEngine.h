@@ -141,6 +141,7 @@ public:
 private:
     static float quantiseSteps(float x, float q);
     void freeArrays();
+    static void replaceGuardedPair(int used, float*& left, float*& right);
     void writeRing(float** in, long n);
     void runFilter(float** out, long n, int mode, double inc);
     double slipWobble(double phase) const;

@@ -249,20 +249,20 @@ ParameterUnitType ParameterProperty::getUnitType() { return unitType_; }
 float ParameterProperty::getMin() { return min_.load(std::memory_order_relaxed); }
 float ParameterProperty::getMax() { return max_.load(std::memory_order_relaxed); }
 
+namespace {
+// Clamps into the range whichever way round its ends are stored.
+template <class T>
+T clampBetween(T v, float a, float b)
+{
+    const T lo = a < b ? a : b;
+    const T hi = a < b ? b : a;
+    return v < lo ? lo : v > hi ? hi : v;
+}
+} // namespace
+
 float ParameterProperty::clampToRange(float v)
 {
-    float lo = getMin();
-    float hi = getMax();
-    if (lo > hi) {
-        const float t = lo;
-        lo = hi;
-        hi = t;
-    }
-    if (v < lo)
-        v = lo;
-    if (v > hi)
-        v = hi;
-    return v;
+    return clampBetween(v, getMin(), getMax());
 }
 
 void ParameterProperty::setMin(float m)
@@ -426,18 +426,7 @@ void ParameterProperty::setValue(const char* text)
     if (!finite || !std::isfinite(v))
         return;
     // Clamp in double first so a huge finite entry ends at the range edge instead of overflowing a float.
-    float lo = getMin();
-    float hi = getMax();
-    if (lo > hi) {
-        const float t = lo;
-        lo = hi;
-        hi = t;
-    }
-    if (v < lo)
-        v = lo;
-    if (v > hi)
-        v = hi;
-    setValue(static_cast<float>(v));
+    setValue(static_cast<float>(clampBetween(v, getMin(), getMax())));
 }
 
 void ParameterProperty::setValueToDefault()

@@ -282,6 +282,21 @@ void DravixAGG::noLine()
     lineColor_ = agg::rgba8(0, 0, 0, 0);
 }
 
+// The gradient runs along the line from (x1, y1) to (x2, y2) in user space.
+void DravixAGG::setGradientAxis(double x1, double y1, double x2, double y2)
+{
+    const double angle = std::atan2(y2 - y1, x2 - x1);
+    fillGradientMatrix_.reset();
+    fillGradientMatrix_ *= agg::trans_affine_rotation(angle);
+    fillGradientMatrix_ *= agg::trans_affine_translation(x1, y1);
+    fillGradientMatrix_ *= transform_;
+    fillGradientMatrix_.invert();
+    fillGradientD1_ = 0.0;
+    fillGradientD2_ = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    fillGradientFlag_ = true;
+    fillColor_ = agg::rgba8(0, 0, 0, 255);
+}
+
 void DravixAGG::fillLinearGradient(double x1, double y1, double x2, double y2, agg::rgba8 c1, agg::rgba8 c2,
                                    double profile)
 {
@@ -306,16 +321,7 @@ void DravixAGG::fillLinearGradient(double x1, double y1, double x2, double y2, a
     for (int i = end; i < 256; ++i)
         fillGradient_[i] = c2;
 
-    const double angle = std::atan2(y2 - y1, x2 - x1);
-    fillGradientMatrix_.reset();
-    fillGradientMatrix_ *= agg::trans_affine_rotation(angle);
-    fillGradientMatrix_ *= agg::trans_affine_translation(x1, y1);
-    fillGradientMatrix_ *= transform_;
-    fillGradientMatrix_.invert();
-    fillGradientD1_ = 0.0;
-    fillGradientD2_ = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-    fillGradientFlag_ = true;
-    fillColor_ = agg::rgba8(0, 0, 0, 255);
+    setGradientAxis(x1, y1, x2, y2);
 }
 
 void DravixAGG::fillLinearGradient(double x1, double y1, double x2, double y2, agg::rgba8 c1, agg::rgba8 c2,
@@ -329,16 +335,7 @@ void DravixAGG::fillLinearGradient(double x1, double y1, double x2, double y2, a
     for (int i = 128; i < 256; ++i)
         fillGradient_[i] = gradientStep(c2, c3, static_cast<unsigned>(static_cast<int>((i - 128) / 127.0 * 256.0 + 0.5)));
 
-    const double angle = std::atan2(y2 - y1, x2 - x1);
-    fillGradientMatrix_.reset();
-    fillGradientMatrix_ *= agg::trans_affine_rotation(angle);
-    fillGradientMatrix_ *= agg::trans_affine_translation(x1, y1);
-    fillGradientMatrix_ *= transform_;
-    fillGradientMatrix_.invert();
-    fillGradientD1_ = 0.0;
-    fillGradientD2_ = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
-    fillGradientFlag_ = true;
-    fillColor_ = agg::rgba8(0, 0, 0, 255);
+    setGradientAxis(x1, y1, x2, y2);
 }
 
 void DravixAGG::lineWidth(double w)

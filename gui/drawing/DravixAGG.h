@@ -214,6 +214,7 @@ public:
     static bool nextCodePoint(const char*& p, unsigned& codePoint);
 
 private:
+    void setGradientAxis(double x1, double y1, double x2, double y2);
     template <class B, class S>
     friend void DravixAGGRenderer::render(DravixAGG&, B&, S&, bool);
     template <class B, class I>

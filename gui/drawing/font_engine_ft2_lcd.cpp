@@ -180,9 +180,8 @@ bool font_engine_ft2_lcd::load_font(const char* fontName, unsigned faceIdx, glyp
     return true;
 }
 
-bool font_engine_ft2_lcd::height(double h)
+bool font_engine_ft2_lcd::apply_size()
 {
-    heightValue = static_cast<int>(h * 64.0);
     if (!currentFace)
         return false;
     if (resolution)
@@ -193,17 +192,16 @@ bool font_engine_ft2_lcd::height(double h)
     return true;
 }
 
+bool font_engine_ft2_lcd::height(double h)
+{
+    heightValue = static_cast<int>(h * 64.0);
+    return apply_size();
+}
+
 bool font_engine_ft2_lcd::width(double w)
 {
     widthValue = static_cast<int>(w * 64.0);
-    if (!currentFace)
-        return false;
-    if (resolution)
-        FT_Set_Char_Size(currentFace, widthValue, heightValue, resolution, resolution);
-    else
-        FT_Set_Pixel_Sizes(currentFace, static_cast<unsigned>(widthValue) >> 6, static_cast<unsigned>(heightValue) >> 6);
-    update_signature();
-    return true;
+    return apply_size();
 }
 
 void font_engine_ft2_lcd::hinting(glyph_ft2_hining mode)

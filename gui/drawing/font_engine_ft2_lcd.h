@@ -142,6 +142,7 @@ public:
     const double hintOversampling = 5.0;
 
 private:
+    bool apply_size();
     void update_signature();
     void decompose(FT_Outline& outline);
 
