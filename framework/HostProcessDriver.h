@@ -1,0 +1,47 @@
+#pragma once
+// The block sequence every host-side caller runs, written once: announce rate and largest block, start
+// processing, then per host block turn queued automation into sub-blocks and call the plug-in object.
+// Adapters, the render host, the shell tests and the benchmarks all drive the plug-in through it.
+//
+// Threads: setup, activate and deactivate run on the host's main thread while no block is processed;
+// process runs on the audio thread and neither allocates, locks nor does I/O. Automation is queued from any
+// thread through ZentilOS::addSyncParameterSetEvent with an offset into the next block.
+
+#include "framework/AudioBusInformation.h"
+
+namespace Zentil {
+
+class ZentilOS;
+
+class HostProcessDriver {
+public:
+    explicit HostProcessDriver(ZentilOS& plugin);
+    HostProcessDriver(const HostProcessDriver&) = delete;
+    HostProcessDriver& operator=(const HostProcessDriver&) = delete;
+
+    // Suspends, sets rate and largest block (the plug-in sizes its buffers here) and leaves processing stopped.
+    // False for a rate or size the plug-in cannot take; the previous set-up then stays.
+    bool setup(double sampleRate, int maxBlockSize);
+    // Starts processing from a clean chain, so values set before (state, preset, parameters) are in effect
+    // from the first sample instead of gliding in. Calling it twice is harmless.
+    void activate();
+    void deactivate();
+    bool isActive() const { return active_; }
+    bool isSetUp() const { return maxBlock_ > 0; }
+    int getMaxBlockSize() const { return maxBlock_; }
+    double getSampleRate() const { return sampleRate_; }
+
+    // Processes one host block of bus.samples frames. Queued events land at their offsets (on the automation
+    // grid when sync is on); a block larger than announced runs in pieces of the announced size; the time in
+    // bus.time is moved on between sub-blocks. Before any setup the output is silenced. A host that forgot to
+    // activate still gets processing, as hosts expect. Returns the number of sub-blocks processed.
+    int process(AudioBusInformation& bus);
+
+private:
+    ZentilOS& plugin_;
+    double sampleRate_ = 0.0;
+    int maxBlock_ = 0;
+    bool active_ = false;
+};
+
+} // namespace Zentil
