@@ -77,7 +77,7 @@ public:
 
     // The host chunk's load with its result: false, changing nothing, for a chunk that is not a settings
     // chunk, or whose "FX_DATA" record is missing or is not an effect state.
-    bool applyDataChunk(const char* data, long length);
+    bool applyDataChunk(const char* data, long length) override;
 
     // For the editor.
     Ambri::CFXGenericEditor* getInsertFXEditor();

@@ -53,6 +53,13 @@ public:
     virtual void processMidiEventList(std::vector<ZentilMidiEvent>& events);
     virtual long getDataChunk(char**) { return 0; }
     virtual void setDataChunk(char*, long) {}
+    // The same load with its result, for hosts that must report a refused state: false, changing nothing,
+    // for data the plug-in does not accept.
+    virtual bool applyDataChunk(const char* data, long length)
+    {
+        setDataChunk(const_cast<char*>(data), length);
+        return data && length > 0;
+    }
     virtual long getBankDataChunk(char** out) { return getDataChunk(out); }
     virtual void setBankDataChunk(char* data, long length) { setDataChunk(data, length); }
     virtual void setProgram(int program) { currentProgram_ = program; }
