@@ -72,7 +72,7 @@ int HostProcessDriver::process(AudioBusInformation& bus)
     int pieces = 0;
     while (remaining > 0) {
         int piece = std::min(remaining, maxBlock_);
-        if (desired > 0 && piece >= 2 * desired)
+        if (desired > 0 && (piece >= 2 * desired || (pieceRule_ == PieceRule::kDesiredAlways && piece > desired)))
             piece = static_cast<int>(desired);
         plugin_.syncSetParameters(piece);
         piece = std::max(1, std::min(piece, remaining));

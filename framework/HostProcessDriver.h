@@ -15,6 +15,10 @@ class ZentilOS;
 
 class HostProcessDriver {
 public:
+    // How a plug-in's desired piece size splits a block: only once the rest is at least twice that size (the
+    // default), or always (formats whose hosts expect every piece at most that size).
+    enum class PieceRule { kDesiredWhenTwice, kDesiredAlways };
+
     explicit HostProcessDriver(ZentilOS& plugin);
     HostProcessDriver(const HostProcessDriver&) = delete;
     HostProcessDriver& operator=(const HostProcessDriver&) = delete;
@@ -30,6 +34,7 @@ public:
     bool isSetUp() const { return maxBlock_ > 0; }
     int getMaxBlockSize() const { return maxBlock_; }
     double getSampleRate() const { return sampleRate_; }
+    void setPieceRule(PieceRule rule) { pieceRule_ = rule; }
 
     // Processes one host block of bus.samples frames. Queued events land at their offsets (on the automation
     // grid when sync is on); a block larger than announced runs in pieces of the announced size; the time in
@@ -42,6 +47,7 @@ private:
     double sampleRate_ = 0.0;
     int maxBlock_ = 0;
     bool active_ = false;
+    PieceRule pieceRule_ = PieceRule::kDesiredWhenTwice;
 };
 
 } // namespace Zentil

@@ -164,4 +164,10 @@ TEST(HostProcessDriver, DesiredPieceSizeIsHonoured)
     AudioBusInformation bus(b.ins, 1, b.outs, 1, 100);
     driver.process(bus);
     EXPECT_EQ(plugin.lengths, (std::vector<int>{32, 32, 36}));
+
+    plugin.lengths.clear();
+    driver.setPieceRule(HostProcessDriver::PieceRule::kDesiredAlways);
+    AudioBusInformation small(b.ins, 1, b.outs, 1, 48);
+    driver.process(small);
+    EXPECT_EQ(plugin.lengths, (std::vector<int>{32, 16}));
 }
