@@ -8,7 +8,9 @@
 #include <agg_scanline_u.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,28 @@ TEST(GlyphEngine, SizesAreStoredIn26Dot6AndSignatureNamesSettings)
                  "0.000000,0.000000,1.000000");
 }
 
+// Sizes at or below zero, not finite or absurdly large never reach FreeType (a negative 26.6 height shifted
+// as unsigned asked it for glyphs gigabytes large); no glyph is prepared until a usable height is set.
+TEST(GlyphEngine, UnusableSizesNeverReachFreeType)
+{
+    const auto bytes = fontBytes();
+    agg::font_engine_ft2_lcd engine(4);
+    ASSERT_TRUE(engine.load_font("f", 0, agg::glyph_ft2_lcd_gray8, bytes.data(), static_cast<long>(bytes.size())));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double h : {-12.0, -0.001, 0.0, std::nan(""), inf, -inf, 1e12}) {
+        ASSERT_TRUE(engine.height(12));
+        ASSERT_FALSE(engine.height(h)) << h;
+        EXPECT_EQ(engine.height26_6(), 0) << h;
+        EXPECT_FALSE(engine.prepare_glyph('H')) << h;
+    }
+    for (double w : {-5.0, std::nan(""), inf, 1e12}) {
+        ASSERT_TRUE(engine.height(12));
+        engine.width(w);
+        EXPECT_EQ(engine.width26_6(), 0) << w;
+        EXPECT_TRUE(engine.prepare_glyph('H')) << w;
+    }
+}
+
 TEST(GlyphEngine, SpaceIsEmptyAndKerningNeedsRealGlyphs)
 {
     const auto bytes = fontBytes();
@@ -254,6 +278,18 @@ TEST(Text, WidthsOfEmptyAndRepeatedStrings)
         EXPECT_NEAR(c.renderer.textWidth("HHH"), 3 * one, 1e-9);
         EXPECT_NEAR(c.renderer.textWidth("H\x80H"), 2 * one, 1e-9);
     }
+}
+
+TEST(Text, UnusableFontSizesDrawNothing)
+{
+    const DravixAGG::FontCacheType kinds[] = {DravixAGG::RasterFontCache, DravixAGG::GrayFontCache,
+                                              DravixAGG::LcdFontCache, DravixAGG::VectorFontCache};
+    for (auto kind : kinds)
+        for (double size : {-12.0, 0.0, std::nan("")}) {
+            TextCanvas c(40, 20, kind, size);
+            c.renderer.text(2, 15, "Hg");
+            EXPECT_TRUE(ink(c).empty()) << kind << " " << size;
+        }
 }
 
 TEST(Text, CodePointsAboveBmpHaveTheirOwnCacheSlots)
