@@ -48,6 +48,24 @@ TEST_P(Golden, MatchesReviewedImage)
     EXPECT_EQ(off, 0) << scene.name << ": worst channel difference " << worst;
 }
 
+// Images are blended premultiplied and the compositing operations expect premultiplied destinations: every
+// scene, and the sheet built from them, keeps each colour byte at or below its alpha.
+TEST_P(Golden, StaysInThePremultipliedDomain)
+{
+    const Scenes::SceneEntry& scene = GetParam();
+    Scenes::MemoryResources resources;
+    Scenes::addSceneResources(resources);
+    Scenes::Canvas canvas(scene.width, scene.height);
+    scene.draw(canvas);
+    long outside = 0;
+    for (unsigned y = 0; y < scene.height; ++y)
+        for (unsigned x = 0; x < scene.width; ++x) {
+            const uint8_t* p = canvas.pixels() + y * canvas.surface.getStride() + x * 4;
+            outside += p[0] > p[3] || p[1] > p[3] || p[2] > p[3];
+        }
+    EXPECT_EQ(outside, 0) << scene.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, Golden, ::testing::ValuesIn(Scenes::goldenScenes()),
                          [](const ::testing::TestParamInfo<Scenes::SceneEntry>& info) { return std::string(info.param.name); });
 
