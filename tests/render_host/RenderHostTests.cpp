@@ -271,6 +271,24 @@ TEST(RenderHost, AutomationLandsWhereAskedAtEveryBlockSize)
         }
 }
 
+// Two changes of one parameter inside what would be one host block both take effect: the stop between them
+// happens at every block size.
+TEST(RenderHost, ChangesOfOneParameterWithinABlockAllLand)
+{
+    const StereoAudio in = tone(44100.0, 44100);
+    for (int block : {512, 65536}) {
+        RenderHost host;
+        host.prepare(44100.0, block, 120.0);
+        std::string error;
+        ASSERT_TRUE(host.setParameter({"P.DWNLength", 50.0, 0.0}, error));
+        const StereoAudio out = host.render(in, {{"Stop", 1.0, 0.2}, {"Stop", 0.0, 0.7}});
+        EXPECT_EQ(host.getAppliedAutomation(), 2);
+        EXPECT_GT(rms(out.left, 0, 8000), 0.2) << block;
+        EXPECT_LT(rms(out.left, 14000, 32000), 1e-4) << block; // stopped (on the grid at 0.25 s, 50 ms down)
+        EXPECT_GT(rms(out.left, 36000, 44100), 0.2) << block;  // running again
+    }
+}
+
 // Integer formats clip at full scale and say how much; a run that does not finish leaves an existing output
 // as it was and no temporary file; anything but a regular file in a real folder is refused at once.
 TEST(RenderHost, FlacOutputClipsAndFailedRunsKeepTheOldFile)

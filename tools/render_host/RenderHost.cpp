@@ -366,15 +366,23 @@ bool RenderHost::render(AudioSource& source, AudioSink& sink, const std::vector<
     size_t next = 0;
     samplePosition_ = 0.0;
     for (;;) {
+        // Host blocks end where the next change lands, so each change starts a block: two changes of one
+        // parameter never share a block (the queue keeps only the later), and none lands early.
+        size_t want = block;
+        size_t after = next;
+        while (after < changes.size() && changes[after].at <= static_cast<int64_t>(position))
+            ++after;
+        if (after < changes.size())
+            want = static_cast<size_t>(std::min<int64_t>(int64_t(block), changes[after].at - int64_t(position)));
         size_t n = 0;
         if (!inputOver) {
-            n = source.read(inL.data(), inR.data(), block);
+            n = source.read(inL.data(), inR.data(), want);
             inputFrames += n;
-            inputOver = n < block;
+            inputOver = n < want;
         }
         if (inputOver) {
             // Past the input: silence for as long as the latency, so the last input samples come out.
-            const size_t pad = static_cast<size_t>(std::min<uint64_t>(block - n, tail));
+            const size_t pad = static_cast<size_t>(std::min<uint64_t>(want - n, tail));
             std::fill(inL.begin() + static_cast<long>(n), inL.begin() + static_cast<long>(n + pad), 0.0f);
             std::fill(inR.begin() + static_cast<long>(n), inR.begin() + static_cast<long>(n + pad), 0.0f);
             n += pad;
