@@ -13,13 +13,22 @@ const int kTolerance = 2;
 
 class Golden : public ::testing::TestWithParam<Scenes::SceneEntry> {};
 
+// A scene drawn on its own canvas, with the resources it needs.
+struct DrawnScene {
+    explicit DrawnScene(const Scenes::SceneEntry& scene) : canvas(scene.width, scene.height)
+    {
+        Scenes::addSceneResources(resources);
+        scene.draw(canvas);
+    }
+    Scenes::MemoryResources resources;
+    Scenes::Canvas canvas;
+};
+
 TEST_P(Golden, MatchesReviewedImage)
 {
     const Scenes::SceneEntry& scene = GetParam();
-    Scenes::MemoryResources resources;
-    Scenes::addSceneResources(resources);
-    Scenes::Canvas canvas(scene.width, scene.height);
-    scene.draw(canvas);
+    DrawnScene drawn(scene);
+    Scenes::Canvas& canvas = drawn.canvas;
     const std::string path = std::string(ORL_SOURCE_DIR) + "/tests/gui/golden/" + scene.name + ".png";
     if (std::getenv("ORL_UPDATE_GOLDEN")) {
         ASSERT_TRUE(TestPng::saveBGRA(path, canvas.pixels(), scene.width, scene.height, canvas.surface.getStride()));
@@ -53,10 +62,8 @@ TEST_P(Golden, MatchesReviewedImage)
 TEST_P(Golden, StaysInThePremultipliedDomain)
 {
     const Scenes::SceneEntry& scene = GetParam();
-    Scenes::MemoryResources resources;
-    Scenes::addSceneResources(resources);
-    Scenes::Canvas canvas(scene.width, scene.height);
-    scene.draw(canvas);
+    DrawnScene drawn(scene);
+    Scenes::Canvas& canvas = drawn.canvas;
     long outside = 0;
     for (unsigned y = 0; y < scene.height; ++y)
         for (unsigned x = 0; x < scene.width; ++x) {

@@ -35,6 +35,16 @@ struct TestImage {
     uint8_t* at(int x, int y) { return bytes.data() + (y * image.width + x) * 4; }
 };
 
+// Maps the source rectangle (0, 0)-(sx2, sy2) of the image onto the whole canvas through a filter, with the
+// image blend colour opaque so nothing fades.
+void drawScaled(Canvas& c, DravixAGG::ImageFilter kind, DravixAGG::Image& image, int sx2, int sy2)
+{
+    c.renderer.imageFilter(kind);
+    c.renderer.imageBlendMode(DravixAGG::BlendDst);
+    c.renderer.imageBlendColor(agg::rgba8(255, 0, 0, 255));
+    c.renderer.transformImage(image, 0, 0, sx2, sy2, 0, 0, c.surface.getWidth(), c.surface.getHeight());
+}
+
 TEST(RendererImages, OpaqueImageIsCopiedExactly)
 {
     TestImage img(3, 2, 10, 20, 30, 255);
@@ -153,10 +163,7 @@ TEST(RendererImages, ScaledDrawingFiltersAndSamplesOutsideByFilter)
     const Case cases[] = {{DravixAGG::Bilinear, 200, 120}, {DravixAGG::NoFilter, 255, 255}};
     for (const auto& k : cases) {
         Canvas c(8, 8);
-        c.renderer.imageFilter(k.filter);
-        c.renderer.imageBlendMode(DravixAGG::BlendDst);
-        c.renderer.imageBlendColor(agg::rgba8(255, 0, 0, 255));
-        c.renderer.transformImage(img.image, 0, 0, 4, 4, 0, 0, 8, 8);
+        drawScaled(c, k.filter, img.image, 4, 4);
         EXPECT_EQ(px(c, 4, 4)[3], 255);
         EXPECT_LE(px(c, 0, 4)[3], k.cornerAlphaMax);
         EXPECT_GE(px(c, 0, 4)[3], k.cornerAlphaMin);
@@ -216,10 +223,7 @@ std::vector<int> impulseProfile(DravixAGG::ImageFilter kind, DravixAGG::ImageFil
     img.at(3, 3)[0] = img.at(3, 3)[1] = img.at(3, 3)[2] = 255;
     Canvas c(56, 56);
     c.renderer.imageFilter(before);
-    c.renderer.imageFilter(kind);
-    c.renderer.imageBlendMode(DravixAGG::BlendDst);
-    c.renderer.imageBlendColor(agg::rgba8(255, 0, 0, 255));
-    c.renderer.transformImage(img.image, 0, 0, 7, 7, 0, 0, 56, 56);
+    drawScaled(c, kind, img.image, 7, 7);
     std::vector<int> row;
     for (int x = 28; x < 56; x += 2)
         row.push_back(px(c, x, 28)[2]);
@@ -273,11 +277,8 @@ TEST(RendererImages, OutsideSampleDependsOnTheFilter)
                  {DravixAGG::Catrom, {0, 0, 0, 255}}};
     for (const auto& k : cases) {
         Canvas c(16, 4);
-        c.renderer.imageFilter(k.kind);
-        c.renderer.imageBlendMode(DravixAGG::BlendDst);
-        c.renderer.imageBlendColor(agg::rgba8(255, 0, 0, 255));
         // The source rectangle runs two pixels past the image's right edge.
-        c.renderer.transformImage(img.image, 0, 0, 4, 2, 0, 0, 16, 4);
+        drawScaled(c, k.kind, img.image, 4, 2);
         EXPECT_GT(px(c, 3, 2)[3], 200) << "filter " << k.kind;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(px(c, 15, 2)[i], k.outside[i]) << "filter " << k.kind << " byte " << i;

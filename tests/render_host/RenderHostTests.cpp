@@ -87,8 +87,8 @@ bool writeWav(const std::string& path, const StereoAudio& audio)
 {
     AudioFileWriter writer;
     std::string error;
-    return writer.open(path, audio.sampleRate, error) && writer.write(audio.left.data(), audio.right.data(), audio.frames()) &&
-           writer.commit(error);
+    return writer.open(path, audio.sampleRate, error) &&
+           writer.write(audio.left.data(), audio.right.data(), audio.frames()) && writer.commit(error);
 }
 
 StereoAudio readAll(const std::string& path)
@@ -323,7 +323,8 @@ TEST(RenderHost, FlacOutputClipsAndFailedRunsKeepTheOldFile)
     EXPECT_EQ(entries(folder), std::vector<std::string>{"out.flac"});
 
     ASSERT_EQ(::mkfifo((folder + "/fifo.wav").c_str(), 0600), 0);
-    for (const std::string& bad : {folder + "/fifo.wav", folder + "/missing/out.wav", folder, std::string("/dev/null")}) {
+    for (const std::string& bad :
+         {folder + "/fifo.wav", folder + "/missing/out.wav", folder, std::string("/dev/null")}) {
         AudioFileWriter writer;
         std::string error;
         EXPECT_FALSE(writer.open(bad, 44100.0, error)) << bad;

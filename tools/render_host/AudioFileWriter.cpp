@@ -131,8 +131,8 @@ bool AudioFileWriter::open(const std::string& path, double sampleRate, std::stri
         return false;
     }
     const int sub = info.format & SF_FORMAT_SUBMASK;
-    integer_ = sub == SF_FORMAT_PCM_16 || sub == SF_FORMAT_PCM_24 || sub == SF_FORMAT_PCM_32 || sub == SF_FORMAT_PCM_S8 ||
-               sub == SF_FORMAT_PCM_U8;
+    integer_ = sub == SF_FORMAT_PCM_16 || sub == SF_FORMAT_PCM_24 || sub == SF_FORMAT_PCM_32 ||
+               sub == SF_FORMAT_PCM_S8 || sub == SF_FORMAT_PCM_U8;
     if (integer_)
         sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     clipped_ = 0;

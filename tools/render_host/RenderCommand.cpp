@@ -173,8 +173,9 @@ int runRenderCommand(const RenderOptions& options)
         std::fprintf(stderr, "orl_render: warning: %s ends after %lld of the %lld frames its header states\n",
                      options.inFile.c_str(), static_cast<long long>(reader->getFramesRead()),
                      static_cast<long long>(reader->getClaimedFrames()));
-    std::printf("host: blocks of %d, %.2f BPM, transport playing; %d sub-blocks processed\n", options.block,
-                options.tempo, host.getSubBlocks());
+    std::printf("host: blocks of up to %d (a new one at each change), %.2f BPM, transport playing; "
+                "%d sub-blocks processed\n",
+                options.block, options.tempo, host.getSubBlocks());
     std::printf("latency: %ld samples (%.2f ms), compensated in the output\n", host.getLatency(),
                 1000.0 * double(host.getLatency()) / rate);
     std::printf("automation: %d events through the sync queue (automation sync %s)\n", host.getAppliedAutomation(),
@@ -198,8 +199,9 @@ int runRenderCommand(const RenderOptions& options)
     else if (options.automation.empty())
         std::printf("no automation: the input is processed with the settings given (--demo adds a stop)\n");
     const float peak = host.getPeak();
-    std::printf("output: %llu frames, peak %.3f (%.1f dBFS)\n", static_cast<unsigned long long>(host.getFramesRendered()),
-                double(peak), 20.0 * std::log10(std::max(1e-9f, peak)));
+    std::printf("output: %llu frames, peak %.3f (%.1f dBFS)\n",
+                static_cast<unsigned long long>(host.getFramesRendered()), double(peak),
+                20.0 * std::log10(std::max(1e-9f, peak)));
 
     if (!options.outFile.empty()) {
         if (!writer.commit(error))
