@@ -50,17 +50,18 @@ int64_t getSamplesToNexBeat(double position, double tempo, double rate, eBeatRes
     const double span = 60.0 / tempo * rate * getBeatsOfResolution(grid);
     if (!(span > 0.0) || span > kLimit)
         return 0;
-    const double x = position / span;
-    if (x < 0.0) {
-        // Before the timeline start: the distance to the next grid point at or after the position.
-        const double distance = std::trunc(std::ceil(x) * span - position);
-        return distance < span ? static_cast<int64_t>(distance) : 0;
+    // A grid point between two samples lands on the later one, so the grid's samples are ceil(k * span). The
+    // small tolerance keeps a product a hair off a whole number (287.9999999 for 288) from moving an on-grid
+    // change by a sample.
+    constexpr double kOnGrid = 1e-6;
+    double k = std::floor((position - 1.0) / span);
+    double at = std::ceil(k * span - kOnGrid);
+    for (int i = 0; i < 4 && at < position - kOnGrid; ++i) {
+        k += 1.0;
+        at = std::ceil(k * span - kOnGrid);
     }
-    const double fraction = x - std::floor(x);
-    const double distance = std::trunc((1.0 - fraction) * span);
-    if (distance == span)
-        return 0;
-    return static_cast<int64_t>(distance);
+    const double distance = std::ceil(at - position - kOnGrid);
+    return distance > 0.0 ? static_cast<int64_t>(distance) : 0;
 }
 
 } // namespace Helpers

@@ -21,7 +21,8 @@ double getBeatsOfResolution(eBeatResolution grid);
 // ones) count as 10; an unusable rate or position gives 0.
 int64_t getSamplesToNextBeat(double tempo, double quarterNotePosition, double sampleRate);
 
-// Samples from a timeline position to the next grid point; 0 when tempo or rate is unusable.
+// Samples from a timeline position to the first grid point at or after it (0 on a grid point; a grid point
+// between two samples counts at the later one); 0 when tempo or rate is unusable.
 int64_t getSamplesToNexBeat(double samplePosition, double tempo, double sampleRate, eBeatResolution grid);
 
 } // namespace Helpers

@@ -6,6 +6,7 @@
 #include "framework/ZentilMidiEvent.h"
 #include "framework/params/ParameterProperty.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zentil {
@@ -189,27 +190,35 @@ void ZentilOS::prepareSyncParameterSet(CHostTimeInfo& time, int n)
     const int count = pendingEvents_.getNumEvents();
     if (count == 0)
         return;
-
-    const AutomationSyncResolution resolution = gAutomationSync.load(std::memory_order_relaxed);
-    if (resolution == kAutomationSyncOff) {
-        for (int i = 0; i < count; ++i) {
-            ParameterSetEvent& e = pendingEvents_.getEvent(i);
-            if (e.sampleOffset >= n)
-                e.sampleOffset = n - 1;
+    const bool sync = gAutomationSync.load(std::memory_order_relaxed) != kAutomationSyncOff;
+    for (int i = 0; i < count; ++i) {
+        ParameterSetEvent& e = pendingEvents_.getEvent(i);
+        const int64_t own = std::min<int64_t>(std::max<int64_t>(e.sampleOffset, 0), n > 0 ? n - 1 : 0);
+        if (!sync) {
+            e.sampleOffset = own;
+            continue;
         }
-        return;
+        if (!time.playing) {
+            e.sampleOffset = 0;
+            continue;
+        }
+        // Each change moves to the first grid point at or after its own time; one whose grid point lies
+        // past the block keeps its own time rather than landing before it.
+        const int64_t at = own + getSamplesToSyncPoint(time.samplePosition + double(own), time.tempo);
+        e.sampleOffset = at < n ? at : own;
     }
+}
+
+int64_t ZentilOS::getSamplesToSyncPoint(double samplePosition, double tempo)
+{
     Helpers::eBeatResolution grid = Helpers::kBeatRes1;
-    switch (resolution) {
+    switch (gAutomationSync.load(std::memory_order_relaxed)) {
     case kAutomationSync32: grid = Helpers::kBeatRes1_8; break;
     case kAutomationSync16: grid = Helpers::kBeatRes1_4; break;
     case kAutomationSync8: grid = Helpers::kBeatRes1_2; break;
-    default: break;
+    default: return 0;
     }
-    const int64_t g = Helpers::getSamplesToNexBeat(time.samplePosition, time.tempo, getSampleRate(), grid);
-    const int64_t at = (time.playing && g >= 0 && g < n) ? g : 0;
-    for (int i = 0; i < count; ++i)
-        pendingEvents_.getEvent(i).sampleOffset = at;
+    return Helpers::getSamplesToNexBeat(samplePosition, tempo, getSampleRate(), grid);
 }
 
 void ZentilOS::syncSetParameters(int& length)

@@ -103,6 +103,9 @@ public:
     void prepareSyncParameterSet(CHostTimeInfo& time, int blockSamples);
     void syncSetParameters(int& subBlockSamples);
     void clearSyncSetEvents();
+    // Samples from a timeline position to where a change asked for there lands: 0 with automation sync off,
+    // else the distance to the first grid point at or after it. Any thread.
+    int64_t getSamplesToSyncPoint(double samplePosition, double tempo);
 
     Ambri::CAmbriselEditor* getEditor() const { return editor_; }
     // The editor is owned from here on; it is destroyed through the deleter, instantiated where its type

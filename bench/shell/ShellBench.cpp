@@ -4,6 +4,7 @@
 #include "tests/support/PrivateHome.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "framework/AudioBusInformation.h"
+#include "framework/HostProcessDriver.h"
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
 
@@ -28,8 +29,9 @@ struct Rig {
     Rig()
     {
         plugin.reset(createZentilInstance(nullptr, 0));
-        plugin->setSampleRate(kRate);
-        plugin->setBlockSize(kBlock);
+        driver = std::make_unique<Zentil::HostProcessDriver>(*plugin);
+        driver->setup(kRate, kBlock);
+        driver->activate();
         for (int c = 0; c < 2; ++c) {
             in[c].resize(kBlock);
             out[c].resize(kBlock);
@@ -59,21 +61,12 @@ struct Rig {
         float* outs[2] = {out[0].data(), out[1].data()};
         Zentil::AudioBusInformation bus(ins, 1, outs, 1, kBlock);
         bus.time = time;
-        plugin->prepareSyncParameterSet(bus.time, kBlock);
-        int remaining = kBlock;
-        while (remaining > 0) {
-            bus.samples = remaining;
-            plugin->syncSetParameters(bus.samples);
-            plugin->processAudio(bus);
-            bus.advanceInput(bus.samples);
-            bus.advanceOutput(bus.samples);
-            remaining -= bus.samples;
-        }
-        plugin->clearSyncSetEvents();
-        time.samplePosition += kBlock;
+        driver->process(bus);
+        time.advance(kBlock, kRate);
     }
 
     std::unique_ptr<Zentil::ZentilOS> plugin;
+    std::unique_ptr<Zentil::HostProcessDriver> driver;
     std::vector<float> in[2], out[2];
     Zentil::CHostTimeInfo time;
     long t = 0;

@@ -182,7 +182,7 @@ bool font_engine_ft2_lcd::load_font(const char* fontName, unsigned faceIdx, glyp
 
 bool font_engine_ft2_lcd::apply_size()
 {
-    if (!currentFace)
+    if (!currentFace || heightValue <= 0)
         return false;
     if (resolution)
         FT_Set_Char_Size(currentFace, widthValue, heightValue, resolution, resolution);
@@ -194,13 +194,20 @@ bool font_engine_ft2_lcd::apply_size()
 
 bool font_engine_ft2_lcd::height(double h)
 {
+    // A size of zero, below it or not a number never reaches FreeType: in 26.6 it would turn into a huge
+    // unsigned pixel size. Without a usable height no glyph is prepared.
+    if (!std::isfinite(h) || h <= 0.0 || h > kMaxHeightPixels) {
+        heightValue = 0;
+        return false;
+    }
     heightValue = static_cast<int>(h * 64.0);
     return apply_size();
 }
 
 bool font_engine_ft2_lcd::width(double w)
 {
-    widthValue = static_cast<int>(w * 64.0);
+    // Zero means "as the height"; anything unusable counts as zero.
+    widthValue = std::isfinite(w) && w > 0.0 && w <= kMaxWidthPixels ? static_cast<int>(w * 64.0) : 0;
     return apply_size();
 }
 
@@ -320,7 +327,7 @@ bool font_engine_ft2_lcd::prepare_glyph(unsigned codePoint)
 {
     dataSize = 0;
     dataType = 0;
-    if (!currentFace)
+    if (!currentFace || heightValue <= 0)
         return false;
     glyphIndex = FT_Get_Char_Index(currentFace, codePoint);
     const FT_Int32 flags = hintingMode == 1 ? FT_LOAD_DEFAULT

@@ -113,6 +113,10 @@ public:
 
     bool load_font(const char* fontName, unsigned faceIdx, glyph_ft2_lcd_type kind, const char* data = nullptr,
                    long size = 0);
+    // Sizes in pixels. A height that is not above 0, not finite or above kMaxHeightPixels is refused (false,
+    // and no glyph is prepared until a usable one is set); an unusable width counts as 0 (as the height).
+    static constexpr double kMaxHeightPixels = 4096.0;
+    static constexpr double kMaxWidthPixels = 65535.0;
     bool height(double h);
     bool width(double w);
     void hinting(glyph_ft2_hining mode);

@@ -213,9 +213,13 @@ INSTANTIATE_TEST_SUITE_P(Table, SubBlocks, ::testing::Values(
     SubBlockCase{"off, past the end", kAutomationSyncOff, true, 0, 512, {600}, {511, 1}, {0, 10}},
     SubBlockCase{"off, last sample", kAutomationSyncOff, true, 0, 512, {511}, {511, 1}, {0, 10}},
     SubBlockCase{"1/16, grid inside", kAutomationSync16, true, 11000, 1024, {5, 700}, {1000, 1, 23}, {0, 20, 20}},
-    SubBlockCase{"1/16, grid after block", kAutomationSync16, true, 11000, 512, {5, 300}, {1, 511}, {20, 20}},
+    SubBlockCase{"1/16, grid after block: own times", kAutomationSync16, true, 11000, 512, {5, 300}, {5, 1, 294, 1, 211},
+                 {0, 0, 0, 20, 20}},
+    SubBlockCase{"1/16, each to its own grid point", kAutomationSync16, true, 11000, 8192, {200, 1100},
+                 {1000, 1, 5999, 1, 1191}, {0, 0, 0, 20, 20}},
     SubBlockCase{"1/16, stopped", kAutomationSync16, false, 11000, 1024, {300}, {1, 1023}, {10, 10}},
-    SubBlockCase{"1/16, on the grid", kAutomationSync16, true, 12000, 1024, {300}, {1, 1023}, {10, 10}},
+    SubBlockCase{"1/16, on the grid", kAutomationSync16, true, 12000, 1024, {0}, {1, 1023}, {10, 10}},
+    SubBlockCase{"1/16, after the grid point", kAutomationSync16, true, 12000, 1024, {300}, {300, 1, 723}, {0, 10, 10}},
     SubBlockCase{"1/32, grid inside", kAutomationSync32, true, 2000, 1024, {0}, {1000, 1, 23}, {0, 10, 10}},
     SubBlockCase{"1/8, grid inside", kAutomationSync8, true, 11000, 2048, {0}, {1000, 1, 1047}, {0, 10, 10}}));
 

@@ -181,11 +181,31 @@ TEST_F(AccessLayer, LinkedFontContainerHoldsBothFonts)
     }
 }
 
+// The linked factory container holds every entry the build listed for it, each with the listed file's bytes.
 TEST_F(AccessLayer, LinkedFactoryContainerOpens)
 {
+    std::ifstream list(ORL_RESOURCE_LIST);
+    ASSERT_TRUE(list) << ORL_RESOURCE_LIST;
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (std::string line; std::getline(list, line);) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            listed.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    ASSERT_GE(listed.size(), 80u); // the factory presets at least
+
     SetResourcePtr(kResource, kResource_size);
-    EXPECT_GE(GetNumberOfResources(), 0);
     EXPECT_NE(nullptr, g_ResourceStore2);
+    ASSERT_EQ(static_cast<int>(listed.size()), GetNumberOfResources());
+    for (const auto& [entry, file] : listed) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        unsigned long size = 0;
+        char* data = GetResource(entry.c_str(), size);
+        ASSERT_NE(nullptr, data) << entry;
+        EXPECT_EQ(bytes, std::string(data, size)) << entry;
+        closeResource(data);
+    }
 }
 
 // Damaged containers: each must give an empty store or a failed lookup, never a read outside the buffers.
@@ -254,6 +274,24 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// A stored name that fills its field without a terminator is read within the field: the entry lists as
+// its 255 characters and is found by them, and nothing beyond the field is read as part of the name.
+TEST(ResourceReader, NameWithoutTerminatorIsCutToItsField)
+{
+    const auto entries = sampleEntries();
+    const auto c = withTable(buildOrDie(entries), [](auto& t) { std::memset(t[1].name, 'A', sizeof t[1].name); });
+    CResourceStore2 store(reinterpret_cast<const char*>(c.data()), static_cast<long>(c.size()));
+    ASSERT_EQ(3, store.getNumResources());
+    const std::string cut(255, 'A');
+    EXPECT_EQ(cut, store.getResourceName(1));
+    long size = 0;
+    char* data = store.getResource(cut.c_str(), size);
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(static_cast<long>(entries[1].bytes.size()), size);
+    EXPECT_EQ(0, std::memcmp(data, entries[1].bytes.data(), static_cast<size_t>(size)));
+    EXPECT_STREQ(entries[2].name.c_str(), store.getResourceName(2));
+}
 
 TEST(ResourceBuilder, RefusesBadNames)
 {

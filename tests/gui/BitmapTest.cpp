@@ -273,8 +273,40 @@ TEST(BitmapDraw, FilmStripFrameIsPickedBySourceOffset)
         d.bitmap->draw(&s.ctx, CRect(10, 5, 12, 5 + fh), CPoint(0, k * fh));
         EXPECT_EQ(s.px(10, 5)[2], (k * 255) >> 8) << k;
         EXPECT_EQ(s.px(11, 5 + fh - 1)[2], (k * 255) >> 8) << k;
+        // Drawn, not left alone: frame 0's red 0 is also what an untouched canvas holds.
+        EXPECT_EQ(s.px(10, 5)[3], 255) << k;
+        EXPECT_EQ(s.px(11, 5 + fh - 1)[3], 255) << k;
         EXPECT_EQ(s.px(10, 5 + fh)[3], 0) << k;
     }
+}
+
+// The alpha blit's source rectangle is one pixel wider and taller than the plain blit's (the LED meters
+// draw their lit part with it): a 2 x 2 destination shows a third column and row of the bitmap.
+TEST(BitmapDraw, AlphaBlendSourceIsOnePixelLargerThanDraw)
+{
+    // 4 x 4, column x has red 60 x + 10, row y green 60 y + 10, all opaque.
+    std::vector<uint8_t> px;
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 4; ++x) {
+            px.push_back(static_cast<uint8_t>(60 * x + 10));
+            px.push_back(static_cast<uint8_t>(60 * y + 10));
+            px.push_back(0);
+        }
+    Decoded d(TestPng::encode(desc(4, 4, 2, 8, px)));
+    DrawSetup blend, plain;
+    d.bitmap->drawAlphaBlend(&blend.ctx, CRect(10, 1, 12, 3), CPoint(0, 0), 255);
+    d.bitmap->draw(&plain.ctx, CRect(10, 1, 12, 3), CPoint(0, 0));
+    for (int y = 1; y < 5; ++y)
+        for (int x = 10; x < 14; ++x) {
+            const bool inBlend = x <= 12 && y <= 3;
+            const bool inDraw = x <= 11 && y <= 2;
+            EXPECT_EQ(blend.px(x, y)[3], inBlend ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(plain.px(x, y)[3], inDraw ? 255 : 0) << x << "," << y;
+            if (inBlend) {
+                EXPECT_EQ(blend.px(x, y)[2], ((60 * (x - 10) + 10) * 255) >> 8) << x << "," << y;
+                EXPECT_EQ(blend.px(x, y)[1], ((60 * (y - 1) + 10) * 255) >> 8) << x << "," << y;
+            }
+        }
 }
 
 TEST(BitmapDraw, OffsetContextAlphaBlendAndScale)

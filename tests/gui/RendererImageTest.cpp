@@ -35,6 +35,16 @@ struct TestImage {
     uint8_t* at(int x, int y) { return bytes.data() + (y * image.width + x) * 4; }
 };
 
+// Maps the source rectangle (0, 0)-(sx2, sy2) of the image onto the whole canvas through a filter, with the
+// image blend colour opaque so nothing fades.
+void drawScaled(Canvas& c, DravixAGG::ImageFilter kind, DravixAGG::Image& image, int sx2, int sy2)
+{
+    c.renderer.imageFilter(kind);
+    c.renderer.imageBlendMode(DravixAGG::BlendDst);
+    c.renderer.imageBlendColor(agg::rgba8(255, 0, 0, 255));
+    c.renderer.transformImage(image, 0, 0, sx2, sy2, 0, 0, c.surface.getWidth(), c.surface.getHeight());
+}
+
 TEST(RendererImages, OpaqueImageIsCopiedExactly)
 {
     TestImage img(3, 2, 10, 20, 30, 255);
@@ -153,10 +163,7 @@ TEST(RendererImages, ScaledDrawingFiltersAndSamplesOutsideByFilter)
     const Case cases[] = {{DravixAGG::Bilinear, 200, 120}, {DravixAGG::NoFilter, 255, 255}};
     for (const auto& k : cases) {
         Canvas c(8, 8);
-        c.renderer.imageFilter(k.filter);
-        c.renderer.imageBlendMode(DravixAGG::BlendDst);
-        c.renderer.imageBlendColor(agg::rgba8(255, 0, 0, 255));
-        c.renderer.transformImage(img.image, 0, 0, 4, 4, 0, 0, 8, 8);
+        drawScaled(c, k.filter, img.image, 4, 4);
         EXPECT_EQ(px(c, 4, 4)[3], 255);
         EXPECT_LE(px(c, 0, 4)[3], k.cornerAlphaMax);
         EXPECT_GE(px(c, 0, 4)[3], k.cornerAlphaMin);
@@ -208,4 +215,88 @@ TEST(RendererImages, FilterZeroOrUnknownKeepsTheTable)
     EXPECT_EQ(r.imageResample(), 0);
 }
 
+// A 7 x 7 mid-grey image with one white pixel in the middle, scaled up eight times with a filter; the
+// red bytes of the row through the middle, every second pixel from the middle to the right.
+std::vector<int> impulseProfile(DravixAGG::ImageFilter kind, DravixAGG::ImageFilter before = DravixAGG::Bilinear)
+{
+    TestImage img(7, 7, 128, 128, 128, 255);
+    img.at(3, 3)[0] = img.at(3, 3)[1] = img.at(3, 3)[2] = 255;
+    Canvas c(56, 56);
+    c.renderer.imageFilter(before);
+    drawScaled(c, kind, img.image, 7, 7);
+    std::vector<int> row;
+    for (int x = 28; x < 56; x += 2)
+        row.push_back(px(c, x, 28)[2]);
+    return row;
+}
+
 } // namespace
+
+// Each filter kind draws through its own weights: the profile of a scaled-up impulse pins them (support
+// and smoothing for quadric and bicubic, ringing growing from Catmull-Rom to Blackman, and the dark outside
+// taken in at the right edge).
+TEST(RendererImages, EachFilterKindHasItsOwnWeights)
+{
+    const struct {
+        DravixAGG::ImageFilter kind;
+        std::vector<int> profile;
+    } cases[] = {
+        {DravixAGG::Bilinear, {239, 209, 180, 150, 128, 128, 128, 128, 128, 128, 128, 128, 120, 88}},
+        {DravixAGG::Hanning, {252, 225, 178, 138, 128, 128, 128, 128, 128, 128, 128, 128, 126, 99}},
+        {DravixAGG::Hermite, {252, 224, 179, 139, 128, 128, 128, 128, 128, 128, 128, 128, 126, 98}},
+        {DravixAGG::Quadric, {198, 189, 169, 150, 136, 129, 128, 127, 127, 128, 127, 121, 107, 85}},
+        {DravixAGG::Bicubic, {183, 176, 164, 150, 139, 132, 129, 128, 127, 127, 124, 116, 102, 81}},
+        {DravixAGG::Catrom, {252, 228, 187, 146, 124, 118, 121, 126, 128, 132, 136, 135, 122, 92}},
+        {DravixAGG::Spline16, {249, 225, 189, 150, 124, 118, 119, 124, 129, 134, 138, 135, 121, 90}},
+        {DravixAGG::Spline36, {252, 230, 192, 151, 122, 110, 111, 120, 130, 139, 143, 139, 122, 91}},
+        {DravixAGG::Blackman144, {253, 233, 196, 154, 120, 103, 103, 115, 132, 146, 151, 142, 121, 88}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(impulseProfile(k.kind), k.profile) << "filter " << k.kind;
+}
+
+// Kind 0 and unknown kinds leave the weight table as it was; an unknown kind draws through it.
+TEST(RendererImages, UnknownFilterKindKeepsTheWeightsItFinds)
+{
+    const auto unknown = static_cast<DravixAGG::ImageFilter>(12);
+    EXPECT_EQ(impulseProfile(unknown, DravixAGG::Catrom), impulseProfile(DravixAGG::Catrom));
+    EXPECT_EQ(impulseProfile(unknown, DravixAGG::Bicubic), impulseProfile(DravixAGG::Bicubic));
+    EXPECT_EQ(impulseProfile(unknown, DravixAGG::Spline36), impulseProfile(DravixAGG::Spline36));
+}
+
+// Outside the image nearest-neighbour and the table filters read opaque black; bilinear reads transparent.
+TEST(RendererImages, OutsideSampleDependsOnTheFilter)
+{
+    TestImage img(2, 2, 255, 255, 255, 255);
+    const struct {
+        DravixAGG::ImageFilter kind;
+        uint8_t outside[4];
+    } cases[] = {{DravixAGG::NoFilter, {0, 0, 0, 255}},
+                 {DravixAGG::Bilinear, {0, 0, 0, 0}},
+                 {DravixAGG::Hanning, {0, 0, 0, 255}},
+                 {DravixAGG::Catrom, {0, 0, 0, 255}}};
+    for (const auto& k : cases) {
+        Canvas c(16, 4);
+        // The source rectangle runs two pixels past the image's right edge.
+        drawScaled(c, k.kind, img.image, 4, 2);
+        EXPECT_GT(px(c, 3, 2)[3], 200) << "filter " << k.kind;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(px(c, 15, 2)[i], k.outside[i]) << "filter " << k.kind << " byte " << i;
+    }
+}
+
+// A source pixel of alpha 0 leaves the destination alone, even when its colour bytes are not 0.
+TEST(RendererImages, AlphaZeroPixelsAreSkipped)
+{
+    TestImage img(2, 1, 50, 60, 70, 0);
+    img.at(1, 0)[3] = 255;
+    Canvas c(2, 1);
+    c.renderer.clearAll(9, 8, 7, 200);
+    c.renderer.blendImage(img.image, 0, 0, 255);
+    EXPECT_EQ(std::vector<uint8_t>(px(c, 0, 0), px(c, 0, 0) + 4), (std::vector<uint8_t>{7, 8, 9, 200}));
+    EXPECT_EQ(std::vector<uint8_t>(px(c, 1, 0), px(c, 1, 0) + 4), (std::vector<uint8_t>{50, 60, 70, 255}));
+    Canvas faded(2, 1);
+    faded.renderer.clearAll(9, 8, 7, 200);
+    faded.renderer.blendImage(img.image, 0, 0, 128);
+    EXPECT_EQ(std::vector<uint8_t>(px(faded, 0, 0), px(faded, 0, 0) + 4), (std::vector<uint8_t>{7, 8, 9, 200}));
+}

@@ -8,7 +8,9 @@
 #include <agg_scanline_u.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,42 @@ TEST(GlyphEngine, SizesAreStoredIn26Dot6AndSignatureNamesSettings)
                  "0.000000,0.000000,1.000000");
 }
 
+// With the face cache full the face opened first goes, even when it was used since: a cached name answers
+// without reading its bytes (junk works), a dropped one has to be opened again (junk fails).
+TEST(GlyphEngine, FullFaceCacheDropsTheFaceOpenedFirst)
+{
+    const auto bytes = fontBytes();
+    const char junk[64] = {};
+    agg::font_engine_ft2_lcd engine(2);
+    for (const char* n : {"A", "B", "A", "C"})
+        ASSERT_TRUE(engine.load_font(n, 0, agg::glyph_ft2_lcd_gray8, bytes.data(), static_cast<long>(bytes.size())));
+    EXPECT_TRUE(engine.load_font("C", 0, agg::glyph_ft2_lcd_gray8, junk, sizeof junk));
+    EXPECT_TRUE(engine.load_font("B", 0, agg::glyph_ft2_lcd_gray8, junk, sizeof junk));
+    EXPECT_FALSE(engine.load_font("A", 0, agg::glyph_ft2_lcd_gray8, junk, sizeof junk));
+}
+
+// Sizes at or below zero, not finite or absurdly large never reach FreeType (a negative 26.6 height shifted
+// as unsigned asked it for glyphs gigabytes large); no glyph is prepared until a usable height is set.
+TEST(GlyphEngine, UnusableSizesNeverReachFreeType)
+{
+    const auto bytes = fontBytes();
+    agg::font_engine_ft2_lcd engine(4);
+    ASSERT_TRUE(engine.load_font("f", 0, agg::glyph_ft2_lcd_gray8, bytes.data(), static_cast<long>(bytes.size())));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double h : {-12.0, -0.001, 0.0, std::nan(""), inf, -inf, 1e12}) {
+        ASSERT_TRUE(engine.height(12));
+        ASSERT_FALSE(engine.height(h)) << h;
+        EXPECT_EQ(engine.height26_6(), 0) << h;
+        EXPECT_FALSE(engine.prepare_glyph('H')) << h;
+    }
+    for (double w : {-5.0, std::nan(""), inf, 1e12}) {
+        ASSERT_TRUE(engine.height(12));
+        engine.width(w);
+        EXPECT_EQ(engine.width26_6(), 0) << w;
+        EXPECT_TRUE(engine.prepare_glyph('H')) << w;
+    }
+}
+
 TEST(GlyphEngine, SpaceIsEmptyAndKerningNeedsRealGlyphs)
 {
     const auto bytes = fontBytes();
@@ -256,6 +294,18 @@ TEST(Text, WidthsOfEmptyAndRepeatedStrings)
     }
 }
 
+TEST(Text, UnusableFontSizesDrawNothing)
+{
+    const DravixAGG::FontCacheType kinds[] = {DravixAGG::RasterFontCache, DravixAGG::GrayFontCache,
+                                              DravixAGG::LcdFontCache, DravixAGG::VectorFontCache};
+    for (auto kind : kinds)
+        for (double size : {-12.0, 0.0, std::nan("")}) {
+            TextCanvas c(40, 20, kind, size);
+            c.renderer.text(2, 15, "Hg");
+            EXPECT_TRUE(ink(c).empty()) << kind << " " << size;
+        }
+}
+
 TEST(Text, CodePointsAboveBmpHaveTheirOwnCacheSlots)
 {
     TextCanvas c(10, 10);
@@ -328,6 +378,68 @@ TEST(Text, LcdTextStopsBeforeTheLastClipColumnAndKeepsAlpha)
     faded.renderer.fillColor(0, 0, 0, 0);
     faded.renderer.text(1, 3, "HHH");
     EXPECT_TRUE(ink(faded).empty());
+}
+
+// The alpha check above runs on an opaque canvas, where writing 255 would go unseen: on a translucent one
+// the alpha bytes must keep their value too, while the colour bytes take the text.
+TEST(Text, LcdTextKeepsAlphaOnATranslucentCanvas)
+{
+    TextCanvas c(40, 20);
+    c.renderer.clearAll(255, 255, 255, 123);
+    c.renderer.textAlignment(DravixAGG::AlignLeft, DravixAGG::AlignTop);
+    c.renderer.text(1, 3, "HHH");
+    EXPECT_FALSE(ink(c).empty());
+    for (unsigned i = 3; i < 40 * 20 * 4; i += 4)
+        ASSERT_EQ(c.pixels()[i], 123) << "pixel " << i / 4;
+}
+
+// Truncation cuts the pen start to whole pixels before the shift; without it raster glyphs land on the
+// nearest pixel.
+TEST(Text, TruncateCutsThePenStartToWholePixels)
+{
+    auto draw = [](double x, bool truncate, double shift) {
+        TextCanvas c(40, 24, DravixAGG::GrayFontCache);
+        c.renderer.textAlignment(DravixAGG::AlignLeft, DravixAGG::AlignTop);
+        c.renderer.text(x, 4, "H", truncate, shift, 0);
+        return std::vector<uint8_t>(c.pixels(), c.pixels() + 40 * 24 * 4);
+    };
+    const auto atFive = draw(5.0, false, 0), atSix = draw(6.0, false, 0), atSeven = draw(7.0, false, 0);
+    ASSERT_NE(atFive, atSix);
+    EXPECT_EQ(draw(5.7, true, 0), atFive);
+    EXPECT_EQ(draw(5.7, false, 0), atSix);
+    EXPECT_EQ(draw(5.7, true, 2.0), atSeven);
+}
+
+// A positive angle above 0.01 rad turns outline text about its anchor; smaller or negative angles and
+// raster kinds stay level.
+TEST(Text, AngleTurnsOutlineTextOnly)
+{
+    struct Case {
+        DravixAGG::FontCacheType kind;
+        double angle;
+        bool turned;
+    };
+    const Case cases[] = {{DravixAGG::VectorFontCache, agg::pi / 2, true},
+                          {DravixAGG::VectorFontCache, 0.01, false},
+                          {DravixAGG::VectorFontCache, -agg::pi / 2, false},
+                          {DravixAGG::GrayFontCache, agg::pi / 2, false}};
+    for (const auto& k : cases) {
+        TextCanvas c(80, 80, k.kind);
+        c.renderer.font("arial.ttf", c.bytes.data(), static_cast<long>(c.bytes.size()), 12, k.kind, k.angle);
+        c.renderer.textAlignment(DravixAGG::AlignLeft, DravixAGG::AlignTop);
+        c.renderer.text(40, 40, "HHHHH");
+        const InkBox b = ink(c);
+        ASSERT_FALSE(b.empty()) << k.kind << " " << k.angle;
+        const int w = b.x2 - b.x1, h = b.y2 - b.y1;
+        if (k.turned) {
+            EXPECT_GT(h, 2 * w) << k.angle;
+            // Turned clockwise about the anchor (40, 40): the text runs down from it, left of it.
+            EXPECT_NEAR(b.y1, 40, 2);
+            EXPECT_LE(b.x2, 41);
+        } else {
+            EXPECT_GT(w, 2 * h) << k.kind << " " << k.angle;
+        }
+    }
 }
 
 TEST(Text, LcdTextUsesStoredFillColourAfterAGradient)

@@ -1,15 +1,28 @@
 #include "tools/render_host/RenderHost.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tools/render_host/AudioFileReader.h"
+#include "tools/render_host/AudioFileWriter.h"
+#include "tools/render_host/RenderCommand.h"
+#include "tools/render_host/RenderOptions.h"
 
+#include "framework/AutomationSyncResolution.h"
 #include "framework/CFXGenericEditor.h"
 #include "framework/CInsertFX.h"
 #include "framework/presets/CSingleFXPresetInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +39,78 @@ StereoAudio tone(double rate, size_t frames)
     }
     return a;
 }
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void spit(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Names in a folder, hidden ones too: what a failed write might leave behind.
+std::vector<std::string> entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string freshFolder(const std::string& name)
+{
+    const std::string folder = gHome.root + "/" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Runs the command as main does after parsing.
+int command(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "orl_render");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    RenderOptions options;
+    std::string error;
+    if (!parseRenderOptions(int(argv.size()), argv.data(), options, error))
+        return 2;
+    return runRenderCommand(options);
+}
+
+bool writeWav(const std::string& path, const StereoAudio& audio)
+{
+    AudioFileWriter writer;
+    std::string error;
+    return writer.open(path, audio.sampleRate, error) &&
+           writer.write(audio.left.data(), audio.right.data(), audio.frames()) && writer.commit(error);
+}
+
+StereoAudio readAll(const std::string& path)
+{
+    AudioFileReader reader;
+    std::string error;
+    StereoAudio audio;
+    if (!reader.open(path, error))
+        return audio;
+    audio.sampleRate = reader.getSampleRate();
+    float l[4096], r[4096];
+    while (size_t n = reader.read(l, r, 4096)) {
+        audio.left.insert(audio.left.end(), l, l + n);
+        audio.right.insert(audio.right.end(), r, r + n);
+    }
+    return audio;
+}
+
+struct SyncRestore {
+    ~SyncRestore() { Zentil::gAutomationSync.store(saved); }
+    Zentil::AutomationSyncResolution saved = Zentil::gAutomationSync.load();
+};
 
 double rms(const std::vector<float>& v, size_t from, size_t to)
 {
@@ -125,4 +210,282 @@ TEST(RenderHost, LoadsPresetsByFileAndByName)
     ASSERT_TRUE(byFile.loadPreset(from, error, from)) << error;
     EXPECT_FLOAT_EQ(byFile.findParameter("Range")->getCurrentValue(), 0.6f);
     EXPECT_FALSE(byFile.loadPreset("No Such Preset", error, from));
+}
+
+// The state goes through the atomic writer: a planted "<path>.tmp" link is not followed, and a write that
+// fails (here a file size limit) reports failure and leaves the previous state as it was.
+TEST(RenderHost, StateWritesAreAtomicAndReportFailure)
+{
+    const std::string folder = freshFolder("state");
+    const std::string path = folder + "/state.bin";
+    const std::string victim = folder + "/victim";
+    spit(path, "previous");
+    spit(victim, "victim");
+    ASSERT_EQ(::symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
+    RenderHost host;
+    std::string error;
+    ASSERT_TRUE(host.saveState(path, error)) << error;
+    EXPECT_EQ(slurp(victim), "victim");
+    EXPECT_GT(slurp(path).size(), 100u);
+
+    spit(path, "previous");
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = host.saveState(path, error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(slurp(path), "previous");
+    EXPECT_EQ(entries(folder), (std::vector<std::string>{"state.bin", "state.bin.tmp", "victim"}));
+}
+
+// A change lands at the sample asked for (on the next 1/16 grid point when sync is on) whatever the host's
+// block size: the first output sample that differs from a render without it is there.
+TEST(RenderHost, AutomationLandsWhereAskedAtEveryBlockSize)
+{
+    SyncRestore restore;
+    const StereoAudio in = tone(48000.0, 20000);
+    const struct {
+        Zentil::AutomationSyncResolution sync;
+        size_t expected;
+    } modes[] = {{Zentil::kAutomationSyncOff, 10080}, {Zentil::kAutomationSync16, 12000}};
+    for (const auto& mode : modes)
+        for (int block : {1, 100, 512, 4096, 16384}) {
+            RenderHost plain, changed;
+            plain.prepare(48000.0, block, 120.0);
+            changed.prepare(48000.0, block, 120.0);
+            plain.plugin().setAutomationSyncResolution(mode.sync);
+            const StereoAudio reference = plain.render(in, {});
+            const StereoAudio out = changed.render(in, {{"_kInputGain", 0.5, 0.21}});
+            ASSERT_EQ(out.frames(), in.frames());
+            size_t first = 0;
+            while (first < out.frames() && out.left[first] == reference.left[first])
+                ++first;
+            EXPECT_GE(first, mode.expected) << "block " << block << " sync " << mode.sync;
+            EXPECT_LE(first, mode.expected + 1) << "block " << block << " sync " << mode.sync;
+            EXPECT_EQ(changed.landingSample(0.21), int64_t(mode.expected));
+        }
+}
+
+// Two changes of one parameter inside what would be one host block both take effect: the stop between them
+// happens at every block size.
+TEST(RenderHost, ChangesOfOneParameterWithinABlockAllLand)
+{
+    const StereoAudio in = tone(44100.0, 44100);
+    for (int block : {512, 65536}) {
+        RenderHost host;
+        host.prepare(44100.0, block, 120.0);
+        std::string error;
+        ASSERT_TRUE(host.setParameter({"P.DWNLength", 50.0, 0.0}, error));
+        const StereoAudio out = host.render(in, {{"Stop", 1.0, 0.2}, {"Stop", 0.0, 0.7}});
+        EXPECT_EQ(host.getAppliedAutomation(), 2);
+        EXPECT_GT(rms(out.left, 0, 8000), 0.2) << block;
+        EXPECT_LT(rms(out.left, 14000, 32000), 1e-4) << block; // stopped (on the grid at 0.25 s, 50 ms down)
+        EXPECT_GT(rms(out.left, 36000, 44100), 0.2) << block;  // running again
+    }
+}
+
+// Integer formats clip at full scale and say how much; a run that does not finish leaves an existing output
+// as it was and no temporary file; anything but a regular file in a real folder is refused at once.
+TEST(RenderHost, FlacOutputClipsAndFailedRunsKeepTheOldFile)
+{
+    const std::string folder = freshFolder("flac");
+    const std::string path = folder + "/out.flac";
+    StereoAudio loud = tone(44100.0, 1000);
+    loud.left[10] = 1.5f;
+    loud.right[20] = -2.0f;
+    {
+        AudioFileWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path, 44100.0, error)) << error;
+        ASSERT_TRUE(writer.write(loud.left.data(), loud.right.data(), loud.frames())) << writer.getError();
+        ASSERT_TRUE(writer.commit(error)) << error;
+        EXPECT_EQ(writer.getClippedSamples(), 2);
+    }
+    const StereoAudio back = readAll(path);
+    ASSERT_EQ(back.frames(), loud.frames());
+    EXPECT_NEAR(back.left[10], 1.0f, 1e-6f);
+    EXPECT_NEAR(back.right[20], -1.0f, 1e-6f);
+    EXPECT_NEAR(back.left[100], loud.left[100], 1e-6f);
+
+    spit(path, "old");
+    {
+        AudioFileWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path, 44100.0, error)) << error;
+        ASSERT_TRUE(writer.write(loud.left.data(), loud.right.data(), loud.frames()));
+    }
+    EXPECT_EQ(slurp(path), "old");
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"out.flac"});
+
+    ASSERT_EQ(::mkfifo((folder + "/fifo.wav").c_str(), 0600), 0);
+    for (const std::string& bad :
+         {folder + "/fifo.wav", folder + "/missing/out.wav", folder, std::string("/dev/null")}) {
+        AudioFileWriter writer;
+        std::string error;
+        EXPECT_FALSE(writer.open(bad, 44100.0, error)) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// The input is read block by block and its header's frame count is only a claim: a FLAC file that says it
+// holds 2^30 frames but holds 4800 renders its 4800 frames (no allocation by the claim) and is noticed.
+TEST(RenderHost, InflatedHeaderRendersWhatTheFileHolds)
+{
+    const std::string folder = freshFolder("inflated");
+    const std::string path = folder + "/short.flac";
+    ASSERT_TRUE(writeWav(path, tone(48000.0, 4800)));
+    std::string bytes = slurp(path);
+    // STREAMINFO follows "fLaC" and its 4-byte block header; the low 32 bits of the total frame count sit at
+    // bytes 22..25 (big-endian), its top 4 bits in the low half of byte 21.
+    ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+    ASSERT_EQ(uint8_t(bytes[24]), 0x12);
+    ASSERT_EQ(uint8_t(bytes[25]), 0xC0);
+    bytes[22] = 0x40;
+    bytes[23] = bytes[24] = bytes[25] = 0;
+    spit(path, bytes);
+
+    AudioFileReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.open(path, error)) << error;
+    EXPECT_EQ(reader.getClaimedFrames(), int64_t(1) << 30);
+    struct Counter : AudioSink {
+        bool write(const float*, const float*, size_t frames) override
+        {
+            total += frames;
+            return true;
+        }
+        size_t total = 0;
+    } counter;
+    RenderHost host;
+    host.prepare(48000.0, 512, 120.0);
+    ASSERT_TRUE(host.render(reader, counter, {}));
+    EXPECT_EQ(counter.total, 4800u);
+    EXPECT_TRUE(reader.isTruncated());
+    EXPECT_EQ(command({"--in", path, "--out", folder + "/out.wav"}), 0);
+    EXPECT_EQ(readAll(folder + "/out.wav").frames(), 4800u);
+}
+
+TEST(RenderHost, OptionsAreCheckedWhenParsed)
+{
+    const struct {
+        std::vector<const char*> args;
+        bool ok;
+    } cases[] = {
+        {{"--out", ""}, false},        {{"--state-in", ""}, false},  {{"--preset", ""}, false},
+        {{"--in", ""}, false},         {{"--state-out", ""}, false}, {{"--rate", "44100.7"}, false},
+        {{"--tempo", "1e-300"}, false}, {{"--tempo", "19.9"}, false}, {{"--tempo", "999.5"}, false},
+        {{"--tempo", "20"}, true},     {{"--tempo", "999"}, true},   {{"--rate", "48000"}, true},
+        {{"--demo"}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"orl_render"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        RenderOptions options;
+        std::string error;
+        EXPECT_EQ(parseRenderOptions(int(argv.size()), argv.data(), options, error), c.ok) << c.args[0] << " " << error;
+    }
+}
+
+// Paths and times that cannot work fail before anything is rendered or written.
+TEST(RenderHost, CommandRefusesWhatCannotWorkBeforeRendering)
+{
+    const std::string folder = freshFolder("command");
+    const std::string state = folder + "/state.bin";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--out", folder + "/missing/out.wav", "--state-out", state},
+        {"--at", "8.5:Stop=1", "--state-out", state}, // the built-in loop lasts 8 s
+        {"--state-in", folder, "--state-out", state},
+        {"--state-in", "/dev/zero", "--state-out", state},
+        {"--state-out", "/dev/null"},
+        {"--out", folder, "--state-out", state},
+        {"--preset", folder + "/missing.fxPreset", "--state-out", state},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(command(args), 1) << args[0] << " " << args[1];
+        EXPECT_EQ(entries(folder), std::vector<std::string>{}) << args[0] << " " << args[1];
+    }
+}
+
+// By name the search covers what the plug-in lists (the folder and one level of categories), takes
+// "Category/Name", and reports a broken user file instead of quietly taking the factory preset.
+TEST(RenderHost, PresetByNameSearchesAsThePluginListsAndReportsBrokenFiles)
+{
+    RenderHost host;
+    auto* shell = dynamic_cast<CDiruvudev_ZentilPlugin*>(&host.plugin());
+    Ambri::CSingleFXPresetInterface* presets = shell->getInsertFXEditor()->getPresetInterface();
+    const std::string root = presets->getPresetFolder();
+    std::string error, from;
+
+    ASSERT_TRUE(host.loadPreset("Gate/Gatorpitch", error, from)) << error;
+    EXPECT_EQ(from, "factory presets/Gate/Gatorpitch.fxPreset");
+    EXPECT_FALSE(host.loadPreset("Wobble/Gatorpitch", error, from));
+
+    spit(root + "Gatorpitch.fxPreset", "broken");
+    EXPECT_FALSE(host.loadPreset("Gatorpitch", error, from));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    std::remove((root + "Gatorpitch.fxPreset").c_str());
+
+    ASSERT_TRUE(host.setParameter({"Range", 0.6, 0}, error));
+    ASSERT_TRUE(presets->savePreset("Mine", true));
+    std::filesystem::create_directories(root + "Own/deeper");
+    std::filesystem::rename(root + "Mine.fxPreset", root + "Own/Mine.fxPreset");
+    std::filesystem::copy_file(root + "Own/Mine.fxPreset", root + "Own/deeper/Deep.fxPreset");
+    for (const char* name : {"Mine", "Own/Mine", "Own/Mine.fxPreset"}) {
+        RenderHost other;
+        ASSERT_TRUE(other.loadPreset(name, error, from)) << name << ": " << error;
+        EXPECT_EQ(from, root + "Own/Mine.fxPreset");
+        EXPECT_FLOAT_EQ(other.findParameter("Range")->getCurrentValue(), 0.6f);
+    }
+    EXPECT_FALSE(host.loadPreset("Deep", error, from));
+    std::filesystem::remove_all(root + "Own");
+}
+
+// A user's file without --at is processed as it is; the demonstration stop comes only with --demo.
+TEST(RenderHost, UserFilesGetNoDemonstrationUnlessAsked)
+{
+    const std::string folder = freshFolder("demo");
+    ASSERT_TRUE(writeWav(folder + "/in.wav", tone(44100.0, 44100 * 8)));
+    ASSERT_EQ(command({"--in", folder + "/in.wav", "--out", folder + "/plain.wav"}), 0);
+    ASSERT_EQ(command({"--in", folder + "/in.wav", "--out", folder + "/demo.wav", "--demo"}), 0);
+    const StereoAudio plain = readAll(folder + "/plain.wav");
+    const StereoAudio demo = readAll(folder + "/demo.wav");
+    ASSERT_EQ(plain.frames(), size_t(44100 * 8));
+    ASSERT_EQ(demo.frames(), size_t(44100 * 8));
+    // The demonstration stops at 3 s over two beats (1 s) and restarts at 5 s: silent from 4 s to 5 s.
+    EXPECT_GT(rms(plain.left, 176400, 220000), 0.2);
+    EXPECT_LT(rms(demo.left, 176400, 220000), 1e-3);
+}
+
+// Values restored or set before processing starts hold from the first sample instead of gliding in.
+TEST(RenderHost, ValuesSetBeforeProcessingHoldFromTheFirstSample)
+{
+    const StereoAudio in = tone(44100.0, 4000);
+    RenderHost unity;
+    unity.prepare(44100.0, 512, 120.0);
+    const StereoAudio reference = unity.render(in, {});
+
+    const std::string state = freshFolder("gain") + "/half.bin";
+    std::string error;
+    {
+        RenderHost saver;
+        ASSERT_TRUE(saver.setParameter({"_kOutputGain", 0.5, 0}, error));
+        ASSERT_TRUE(saver.saveState(state, error)) << error;
+    }
+    for (bool fromState : {false, true}) {
+        RenderHost half;
+        half.prepare(44100.0, 512, 120.0);
+        if (fromState)
+            ASSERT_TRUE(half.loadState(state, error)) << error;
+        else
+            ASSERT_TRUE(half.setParameter({"_kOutputGain", 0.5, 0}, error));
+        const StereoAudio out = half.render(in, {});
+        ASSERT_EQ(out.frames(), reference.frames());
+        for (size_t i = 0; i < 2000; ++i)
+            ASSERT_NEAR(out.left[i], 0.5f * reference.left[i], 1e-6f) << "sample " << i << " state " << fromState;
+    }
 }

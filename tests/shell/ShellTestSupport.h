@@ -5,6 +5,7 @@
 #include "tests/support/PrivateHome.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "framework/AudioBusInformation.h"
+#include "framework/HostProcessDriver.h"
 #include "framework/ZentilCallback.h"
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterProperty.h"
@@ -33,20 +34,19 @@ struct Stereo {
     size_t size() const { return l.size(); }
 };
 
-// Drives one plug-in object block by block.
+// Drives one plug-in object block by block through the host-side block driver.
 struct Driver {
-    explicit Driver(Zentil::ZentilOS& p, float rate = 44100.0f, long block = 512) : plugin(p)
+    explicit Driver(Zentil::ZentilOS& p, float rate = 44100.0f, long block = 512) : plugin(p), host(p)
     {
         prepare(rate, block);
     }
 
+    // Set-up and activation, as a host starts processing.
     void prepare(float rate, long block)
     {
         sampleRate = rate;
-        plugin.suspend();
-        plugin.setSampleRate(rate);
-        plugin.setBlockSize(block);
-        plugin.resume();
+        host.setup(rate, static_cast<int>(block));
+        host.activate();
         time.tempo = 120.0f;
         time.playing = true;
     }
@@ -58,23 +58,8 @@ struct Driver {
         float* outs[2] = {outL, outR};
         Zentil::AudioBusInformation bus(ins, 1, outs, 1, n);
         bus.time = time;
-        plugin.prepareSyncParameterSet(bus.time, n);
-        int remaining = n;
-        while (remaining > 0) {
-            bus.samples = remaining;
-            plugin.syncSetParameters(bus.samples);
-            const int done = std::max(1, std::min(bus.samples, remaining));
-            bus.samples = done;
-            plugin.processAudio(bus);
-            bus.advanceInput(done);
-            bus.advanceOutput(done);
-            bus.time.samplePosition += done;
-            bus.time.ppqPosition += done * double(bus.time.tempo) / (60.0 * sampleRate);
-            remaining -= done;
-        }
-        plugin.clearSyncSetEvents();
-        time.samplePosition += n;
-        time.ppqPosition += n * double(time.tempo) / (60.0 * sampleRate);
+        host.process(bus);
+        time.advance(n, sampleRate);
     }
 
     Stereo run(const Stereo& in, int blockSize)
@@ -89,6 +74,7 @@ struct Driver {
     }
 
     Zentil::ZentilOS& plugin;
+    Zentil::HostProcessDriver host;
     Zentil::CHostTimeInfo time;
     float sampleRate = 44100.0f;
 };

@@ -1,5 +1,6 @@
 #include "tools/render_host/LoopGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -13,33 +14,29 @@ double midiToHz(int note)
 }
 
 // A small deterministic noise source for the hats.
-struct Noise {
-    uint32_t state = 0x12345678u;
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<int32_t>(state)) / 2147483648.0f;
-    }
-};
+float nextNoise(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(static_cast<int32_t>(state)) / 2147483648.0f;
+}
 
 } // namespace
 
-StereoAudio generateLoop(double sampleRate, double tempo, int bars)
+LoopGenerator::LoopGenerator(double sampleRate, double tempo, int bars)
+    : sampleRate_(sampleRate), tempo_(tempo >= kMinTempo && tempo <= kMaxTempo ? tempo : 120.0),
+      frames_(static_cast<uint64_t>(60.0 / tempo_ * 4.0 * bars * sampleRate))
 {
-    if (!(tempo > 20.0 && tempo < 999.0))
-        tempo = 120.0;
-    StereoAudio audio;
-    audio.sampleRate = sampleRate;
-    const double beat = 60.0 / tempo;
-    const double length = beat * 4.0 * bars;
-    audio.resize(static_cast<size_t>(length * sampleRate));
+}
 
+size_t LoopGenerator::read(float* left, float* right, size_t frames)
+{
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, frames_ - position_));
+    const double beat = 60.0 / tempo_;
     // A minor progression, one chord per bar; the bass plays eighths on the root.
     static const int kRoots[4] = {45, 41, 36, 43};                               // A, F, C, G
     static const int kChords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}};
-    Noise noise;
-    for (size_t i = 0; i < audio.frames(); ++i) {
-        const double t = static_cast<double>(i) / sampleRate;
+    for (size_t j = 0; j < n; ++j) {
+        const double t = static_cast<double>(position_ + j) / sampleRate_;
         const double beats = t / beat;
         const int bar = static_cast<int>(beats / 4.0) % 4;
         const double inBeat = std::fmod(beats, 1.0) * beat;   // seconds since the beat
@@ -51,7 +48,7 @@ StereoAudio generateLoop(double sampleRate, double tempo, int bars)
         const double kick = std::sin(kickPhase) * std::exp(-inBeat * 9.0) * 0.8;
         // Hats on the off sixteenths.
         const bool offSixteenth = (static_cast<int>(beats * 4.0) % 2) == 1;
-        const double hat = offSixteenth ? noise.next() * std::exp(-inSixteenth * 60.0) * 0.15 : 0.0;
+        const double hat = offSixteenth ? nextNoise(noise_) * std::exp(-inSixteenth * 60.0) * 0.15 : 0.0;
         // Bass: a saw-ish tone with a short decay per eighth.
         const double bassHz = midiToHz(kRoots[bar]);
         const double bassPhase = std::fmod(t * bassHz, 1.0);
@@ -65,8 +62,9 @@ StereoAudio generateLoop(double sampleRate, double tempo, int bars)
         }
         const double swell = 0.06 * (0.6 + 0.4 * std::sin(2.0 * kPi * beats / 8.0));
 
-        audio.left[i] = static_cast<float>(kick + hat * 0.8 + bass + padL * swell);
-        audio.right[i] = static_cast<float>(kick + hat * 1.2 + bass + padR * swell);
+        left[j] = static_cast<float>(kick + hat * 0.8 + bass + padL * swell);
+        right[j] = static_cast<float>(kick + hat * 1.2 + bass + padR * swell);
     }
-    return audio;
+    position_ += n;
+    return n;
 }

@@ -7,16 +7,19 @@
 #include "framework/ZentilHelpers.h"
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
+#include "framework/CFXGenericEditor.h"
+#include "framework/presets/CSingleFXPresetInterface.h"
 #include "framework/presets/CSinglePresetFile.h"
 #include "framework/resources/ResourceAccess.h"
 #include "framework/resources/ResourceData.h"
+#include "platform/files/AtomicFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,20 +35,71 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool readFile(const std::string& path, std::vector<char>& bytes, std::string& error)
+// Regular files only, and no more than `limit` bytes: a folder, a FIFO or /dev/zero is refused up front.
+bool readFile(const std::string& path, uint64_t limit, std::vector<char>& bytes, std::string& error)
 {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        error = path + " is too large for a state file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (static_cast<size_t>(in.gcount()) != bytes.size()) {
         error = "cannot read " + path;
         return false;
     }
     return true;
 }
+
+// What a file written for the user may replace: nothing yet, a regular file, or a link to one.
+bool mayReplace(const std::string& path, std::string& error)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return true;
+    if (S_ISREG(st.st_mode))
+        return true;
+    error = "cannot write " + path + ": it is not a regular file";
+    return false;
+}
+
+struct MemorySource : AudioSource {
+    explicit MemorySource(const StereoAudio& a) : audio(a) {}
+    size_t read(float* left, float* right, size_t frames) override
+    {
+        const size_t n = std::min(frames, audio.frames() - position);
+        std::copy_n(audio.left.begin() + static_cast<long>(position), n, left);
+        std::copy_n(audio.right.begin() + static_cast<long>(position), n, right);
+        position += n;
+        return n;
+    }
+    const StereoAudio& audio;
+    size_t position = 0;
+};
+
+struct MemorySink : AudioSink {
+    bool write(const float* left, const float* right, size_t frames) override
+    {
+        audio.left.insert(audio.left.end(), left, left + frames);
+        audio.right.insert(audio.right.end(), right, right + frames);
+        return true;
+    }
+    StereoAudio audio;
+};
 
 bool endsWith(const std::string& text, const std::string& tail)
 {
@@ -61,19 +115,20 @@ RenderHost::RenderHost()
     const long id = list.getCount() > 0 ? static_cast<long>(list[0].pluginId) : 0;
     plugin_.reset(createZentilInstance(this, id));
     shell_ = dynamic_cast<CDiruvudev_ZentilPlugin*>(plugin_.get());
+    driver_ = std::make_unique<Zentil::HostProcessDriver>(*plugin_);
 }
 
-RenderHost::~RenderHost() = default;
+RenderHost::~RenderHost()
+{
+    driver_->deactivate();
+}
 
-void RenderHost::prepare(double sampleRate, int blockSize, double tempo)
+bool RenderHost::prepare(double sampleRate, int blockSize, double tempo)
 {
     sampleRate_ = sampleRate;
     blockSize_ = blockSize;
     tempo_ = tempo;
-    plugin_->suspend();
-    plugin_->setSampleRate(static_cast<float>(sampleRate));
-    plugin_->setBlockSize(blockSize);
-    plugin_->resume();
+    return driver_->setup(sampleRate, blockSize);
 }
 
 bool RenderHost::CB_setOutputLatency(int samples)
@@ -128,9 +183,9 @@ bool RenderHost::setParameter(const ParameterSetting& setting, std::string& erro
 bool RenderHost::loadState(const std::string& path, std::string& error)
 {
     std::vector<char> bytes;
-    if (!readFile(path, bytes, error))
+    if (!readFile(path, kMaxStateFileSize, bytes, error))
         return false;
-    if (!shell_ || !shell_->applyDataChunk(bytes.data(), static_cast<long>(bytes.size()))) {
+    if (!shell_ || bytes.empty() || !shell_->applyDataChunk(bytes.data(), static_cast<long>(bytes.size()))) {
         error = path + " holds no state of this plug-in";
         return false;
     }
@@ -145,20 +200,10 @@ bool RenderHost::saveState(const std::string& path, std::string& error)
         error = "the plug-in gave no state";
         return false;
     }
-    // Through a temporary file, so a failed write never leaves half a state behind.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(chunk, length);
-        if (!out.good()) {
-            error = "cannot write " + path;
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path;
-        std::remove(temporary.c_str());
+    if (!mayReplace(path, error))
+        return false;
+    if (!Platform::replaceFileContents(path, chunk, static_cast<size_t>(length))) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -171,14 +216,17 @@ bool RenderHost::loadPreset(const std::string& fileOrName, std::string& error, s
         error = "no effect";
         return false;
     }
+    if (fileOrName.empty()) {
+        error = "no preset named";
+        return false;
+    }
     Ambri::CSinglePresetFile preset;
-    namespace fs = std::filesystem;
-    std::error_code ec;
 
     // A file given by path.
-    if (fs::is_regular_file(fileOrName, ec)) {
-        if (!preset.loadFromFile(effect, fileOrName.c_str())) {
-            error = fileOrName + " is not a preset of this effect";
+    struct stat st;
+    if (::stat(fileOrName.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || !preset.loadFromFile(effect, fileOrName.c_str())) {
+            error = fileOrName + " is damaged or not a preset of this effect";
             return false;
         }
         effect->setPresetName(preset.getPresetName());
@@ -186,22 +234,38 @@ bool RenderHost::loadPreset(const std::string& fileOrName, std::string& error, s
         return true;
     }
 
-    // A name from the preset folder (any category).
-    const std::string wanted = endsWith(fileOrName, kPresetExtension) ? fileOrName : fileOrName + kPresetExtension;
-    const std::string root = getContentLocationRoot(effect->getEffectName());
-    if (!root.empty() && fs::is_directory(root, ec)) {
-        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
-             !ec && it != end; it.increment(ec)) {
-            if (it->is_regular_file(ec) && it->path().filename().string() == wanted &&
-                preset.loadFromFile(effect, it->path().string().c_str())) {
-                effect->setPresetName(preset.getPresetName());
-                loadedFrom = it->path().string();
-                return true;
+    // A name ("Name" or "Category/Name") from the preset folder, as the plug-in's own list shows it.
+    const std::string wanted =
+        endsWith(fileOrName, kPresetExtension) ? fileOrName.substr(0, fileOrName.size() - (sizeof kPresetExtension - 1))
+                                               : fileOrName;
+    const bool withCategory = wanted.find('/') != std::string::npos;
+    std::string root;
+    Ambri::CFXGenericEditor* panel = shell_->getInsertFXEditor();
+    if (Ambri::CSingleFXPresetInterface* list = panel ? panel->getPresetInterface() : nullptr) {
+        root = list->getPresetFolder();
+        list->refresh_list();
+        for (int i = 0; i < list->getNumPresets(); ++i) {
+            const IPresetBrowserInterface::PRESET_INFO* info = list->getPresetInfo(i);
+            if (!info || !info->name || !info->path)
+                continue;
+            const std::string name =
+                withCategory ? std::string(info->category ? info->category : "") + "/" + info->name : info->name;
+            if (name != wanted)
+                continue;
+            // The user's own file of that name: loaded, or reported; never swapped for a factory preset.
+            if (!preset.loadFromFile(effect, info->path)) {
+                error = std::string("the preset file ") + info->path + " is damaged or not a preset of this effect";
+                return false;
             }
+            effect->setPresetName(preset.getPresetName());
+            loadedFrom = info->path;
+            return true;
         }
     }
 
     // A name from the factory content linked into the plug-in.
+    const std::string wantedEntry = "presets/" + wanted + kPresetExtension;
+    const std::string wantedFile = wanted + kPresetExtension;
     bool loaded = false;
     SetResourcePtr(kResource, kResource_size);
     const int count = GetNumberOfResources();
@@ -210,8 +274,9 @@ bool RenderHost::loadPreset(const std::string& fileOrName, std::string& error, s
         if (!entry || std::strncmp(entry, "presets/", 8) != 0)
             continue;
         const std::string name = entry;
-        const size_t slash = name.find_last_of('/');
-        if (name.substr(slash + 1) != wanted)
+        const bool match =
+            withCategory ? name == wantedEntry : name.substr(name.find_last_of('/') + 1) == wantedFile;
+        if (!match)
             continue;
         unsigned long size = 0;
         char* bytes = GetResource(entry, size);
@@ -227,8 +292,8 @@ bool RenderHost::loadPreset(const std::string& fileOrName, std::string& error, s
     }
     FreeResources();
     if (!loaded)
-        error = "no preset file or preset named \"" + fileOrName + "\" in " + (root.empty() ? "(no preset folder)" : root) +
-                " or the factory content";
+        error = "no preset file or preset named \"" + fileOrName + "\" in " +
+                (root.empty() ? "(no preset folder)" : root) + " or the factory content";
     return loaded;
 }
 
@@ -249,6 +314,13 @@ void RenderHost::listParameters(std::FILE* out) const
     }
 }
 
+int64_t RenderHost::landingSample(double seconds)
+{
+    const int64_t at = std::llround(std::max(0.0, seconds) * sampleRate_);
+    // The host time carries the tempo as a float; the grid is found from the same value.
+    return at + plugin_->getSamplesToSyncPoint(double(at), static_cast<float>(tempo_));
+}
+
 void RenderHost::processBlock(float** inputs, float** outputs, int frames)
 {
     Zentil::AudioBusInformation bus(inputs, 1, outputs, 1, frames);
@@ -262,76 +334,94 @@ void RenderHost::processBlock(float** inputs, float** outputs, int frames)
     time.transportChanged = samplePosition_ == 0.0;
     time.timeSigNumerator = 4;
     time.timeSigDenominator = 4;
-
-    plugin_->prepareSyncParameterSet(time, frames);
-    // Whole blocks unless the plug-in asks for pieces; then pieces of its size once the block is twice that.
-    const long desired = plugin_->getDesiredProcessBlockSize();
-    int remaining = frames;
-    while (remaining > 0) {
-        int piece = remaining;
-        if (desired > 0 && remaining >= 2 * desired)
-            piece = static_cast<int>(desired);
-        bus.samples = piece;
-        plugin_->syncSetParameters(bus.samples);
-        piece = std::max(1, std::min(bus.samples, remaining));
-        bus.samples = piece;
-        plugin_->processAudio(bus);
-        ++subBlocks_;
-        bus.advanceInput(piece);
-        bus.advanceOutput(piece);
-        time.samplePosition += piece;
-        time.ppqPosition += piece * tempo_ / (60.0 * sampleRate_);
-        time.samplesToNextBeat -= piece;
-        time.transportChanged = false;
-        remaining -= piece;
-    }
-    plugin_->clearSyncSetEvents();
+    subBlocks_ += driver_->process(bus);
     samplePosition_ += frames;
+}
+
+bool RenderHost::render(AudioSource& source, AudioSink& sink, const std::vector<ParameterSetting>& automation)
+{
+    if (!driver_->isSetUp() && !prepare(sampleRate_, blockSize_, tempo_))
+        return false;
+    // After state, preset and values were applied: the chain starts from them.
+    driver_->activate();
+    const uint64_t latency = static_cast<uint64_t>(std::max(0L, getLatency()));
+
+    struct Change {
+        int64_t at;
+        Zentil::ParameterProperty* parameter;
+        float normalized;
+    };
+    std::vector<Change> changes;
+    for (const ParameterSetting& e : automation)
+        if (Zentil::ParameterProperty* p = findParameter(e.id))
+            changes.push_back({landingSample(e.seconds), p, static_cast<float>(p->normalize(e.value))});
+    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.at < b.at; });
+
+    const size_t block = static_cast<size_t>(blockSize_);
+    std::vector<float> inL(block), inR(block), outL(block), outR(block);
+    uint64_t position = 0;
+    uint64_t inputFrames = 0;
+    uint64_t tail = latency;
+    bool inputOver = false;
+    size_t next = 0;
+    samplePosition_ = 0.0;
+    for (;;) {
+        // Host blocks end where the next change lands, so each change starts a block: two changes of one
+        // parameter never share a block (the queue keeps only the later), and none lands early.
+        size_t want = block;
+        size_t after = next;
+        while (after < changes.size() && changes[after].at <= static_cast<int64_t>(position))
+            ++after;
+        if (after < changes.size())
+            want = static_cast<size_t>(std::min<int64_t>(int64_t(block), changes[after].at - int64_t(position)));
+        size_t n = 0;
+        if (!inputOver) {
+            n = source.read(inL.data(), inR.data(), want);
+            inputFrames += n;
+            inputOver = n < want;
+        }
+        if (inputOver) {
+            // Past the input: silence for as long as the latency, so the last input samples come out.
+            const size_t pad = static_cast<size_t>(std::min<uint64_t>(want - n, tail));
+            std::fill(inL.begin() + static_cast<long>(n), inL.begin() + static_cast<long>(n + pad), 0.0f);
+            std::fill(inR.begin() + static_cast<long>(n), inR.begin() + static_cast<long>(n + pad), 0.0f);
+            n += pad;
+            tail -= pad;
+        }
+        if (n == 0)
+            break;
+        // Changes landing in this block go to the sync queue at their offsets; those after the input's end
+        // would change nothing that is written.
+        for (; next < changes.size() && changes[next].at < static_cast<int64_t>(position + n); ++next) {
+            const Change& c = changes[next];
+            if (inputOver && c.at >= static_cast<int64_t>(inputFrames))
+                break;
+            plugin_->addSyncParameterSetEvent(c.parameter, c.normalized, static_cast<int>(c.at - int64_t(position)));
+            ++appliedAutomation_;
+        }
+        float* inputs[2] = {inL.data(), inR.data()};
+        float* outputs[2] = {outL.data(), outR.data()};
+        processBlock(inputs, outputs, static_cast<int>(n));
+
+        const size_t skip = position < latency ? static_cast<size_t>(std::min<uint64_t>(n, latency - position)) : 0;
+        position += n;
+        if (n == skip)
+            continue;
+        for (size_t i = skip; i < n; ++i)
+            peak_ = std::max({peak_, std::fabs(outL[i]), std::fabs(outR[i])});
+        if (!sink.write(outL.data() + skip, outR.data() + skip, n - skip))
+            return false;
+        framesRendered_ += n - skip;
+    }
+    unappliedAutomation_ += static_cast<int>(changes.size() - next);
+    return true;
 }
 
 StereoAudio RenderHost::render(const StereoAudio& input, const std::vector<ParameterSetting>& automation)
 {
-    const long latency = getLatency();
-    const size_t frames = input.frames();
-    const size_t total = frames + static_cast<size_t>(std::max(0L, latency));
-
-    // The host's own buffers: the input padded with silence for the latency, and the output.
-    StereoAudio in;
-    in.sampleRate = sampleRate_;
-    in.resize(total);
-    std::copy(input.left.begin(), input.left.end(), in.left.begin());
-    std::copy(input.right.begin(), input.right.end(), in.right.begin());
-    StereoAudio out;
-    out.sampleRate = sampleRate_;
-    out.resize(total);
-
-    size_t nextEvent = 0;
-    samplePosition_ = 0.0;
-    for (size_t pos = 0; pos < total; pos += static_cast<size_t>(blockSize_)) {
-        const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(blockSize_), total - pos));
-        // Automation due in this block goes to the sync queue at its offset; with automation sync on the queue
-        // moves it to the next grid point.
-        while (nextEvent < automation.size()) {
-            const ParameterSetting& e = automation[nextEvent];
-            const double at = std::floor(e.seconds * sampleRate_);
-            if (at >= static_cast<double>(pos + static_cast<size_t>(n)))
-                break;
-            if (Zentil::ParameterProperty* p = findParameter(e.id)) {
-                const float normalized = static_cast<float>(p->normalize(e.value));
-                plugin_->addSyncParameterSetEvent(p, normalized, static_cast<int>(std::max(0.0, at - double(pos))));
-                ++appliedAutomation_;
-            }
-            ++nextEvent;
-        }
-        float* inputs[2] = {in.left.data() + pos, in.right.data() + pos};
-        float* outputs[2] = {out.left.data() + pos, out.right.data() + pos};
-        processBlock(inputs, outputs, n);
-    }
-
-    StereoAudio result;
-    result.sampleRate = sampleRate_;
-    const size_t skip = static_cast<size_t>(std::max(0L, latency));
-    result.left.assign(out.left.begin() + static_cast<long>(skip), out.left.end());
-    result.right.assign(out.right.begin() + static_cast<long>(skip), out.right.end());
-    return result;
+    MemorySource source(input);
+    MemorySink sink;
+    sink.audio.sampleRate = sampleRate_;
+    render(source, sink, automation);
+    return std::move(sink.audio);
 }

@@ -1,5 +1,7 @@
 #include "tools/render_host/RenderOptions.h"
 
+#include "tools/render_host/LoopGenerator.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -36,16 +38,20 @@ const char* renderUsage()
     return "usage: orl_render [options]\n"
            "  --in FILE              input audio (any format libsndfile reads, mono or stereo)\n"
            "  --out FILE             output audio (WAV float unless the extension says flac/aiff/ogg)\n"
-           "  --rate HZ              sample rate of the built-in loop (default 44100)\n"
+           "  --rate HZ              sample rate of the built-in loop, whole Hz (default 44100)\n"
            "  --block N              host block size (default 512)\n"
-           "  --tempo BPM            host tempo (default 120)\n"
+           "  --tempo BPM            host tempo, 20 ... 999 (default 120)\n"
            "  --bars N               length of the built-in loop in bars (default 4)\n"
            "  --set ID=VALUE         set a parameter before rendering (plain value; ID suffix or shell ID)\n"
            "  --at SECONDS:ID=VALUE  host automation at that time\n"
            "  --preset FILE_OR_NAME  load a preset file, or a factory/user preset by name\n"
            "  --state-in FILE        restore host state from a file\n"
            "  --state-out FILE       save host state after rendering\n"
-           "  --list-params          list the parameters and exit\n";
+           "  --demo                 apply the demonstration stop and restart to --in as well\n"
+           "  --list-params          list the parameters and exit\n"
+           "Without --in and --at the built-in loop gets a demonstration tape stop at 3/8 and a restart at\n"
+           "5/8 of its length. A file given with --in is processed with the settings given and no\n"
+           "automation of its own, unless --demo asks for the demonstration.\n";
 }
 
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error)
@@ -58,11 +64,17 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
                 return false;
             }
             out = argv[++i];
+            if (out.empty()) {
+                error = arg + " needs a value, got an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--demo") {
+            options.demo = true;
         } else if (arg == "--list-params") {
             options.listParams = true;
         } else if (arg == "--in") {
@@ -89,8 +101,8 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
                 return false;
             }
             if (arg == "--rate") {
-                if (number < 8000 || number > 384000) {
-                    error = "--rate must lie in 8000 ... 384000";
+                if (number < 8000 || number > 384000 || number != std::floor(number)) {
+                    error = "--rate must be a whole number of Hz in 8000 ... 384000";
                     return false;
                 }
                 options.rate = number;
@@ -101,8 +113,8 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
                 }
                 options.block = static_cast<int>(number);
             } else if (arg == "--tempo") {
-                if (number <= 0 || number > 999) {
-                    error = "--tempo must lie in (0, 999]";
+                if (number < LoopGenerator::kMinTempo || number > LoopGenerator::kMaxTempo) {
+                    error = "--tempo must lie in 20 ... 999";
                     return false;
                 }
                 options.tempo = number;

@@ -22,6 +22,7 @@ struct RenderOptions {
     std::string preset;
     std::string stateIn;
     std::string stateOut;
+    bool demo = false;        // --demo: the demonstration stop and restart on --in too
     bool listParams = false;
     bool help = false;
 };

@@ -141,7 +141,7 @@ void shapesAndGradients(Canvas& c)
 void blendModes(Canvas& c)
 {
     DravixAGG& r = c.renderer;
-    r.clearAll(255, 255, 255, 0);
+    r.clearAll(0, 0, 0, 0);
     for (int op = 0; op <= 28; ++op) {
         const double x = (op % 8) * 30 + 2, y = (op / 8) * 30 + 2;
         r.blendMode(DravixAGG::BlendAlpha);
