@@ -469,15 +469,8 @@ bool CDiruvudev_ZentilPlugin::applyDataChunk(const char* data, long length)
     void* fx = nullptr;
     long fxLength = 0;
     incoming.getData("FX_DATA", &fx, fxLength);
-    if (!fx || fxLength <= 0)
+    if (!fx || fxLength <= 0 || !effect_->applyDataChunk(static_cast<const char*>(fx), fxLength))
         return false;
-    {
-        // The effect keeps its state for a record that is not an effect state; say so here.
-        CSettingStore probe;
-        if (!probe.setSettings(static_cast<char*>(fx), fxLength))
-            return false;
-    }
-    effect_->setDataChunk(static_cast<char*>(fx), fxLength);
 
     void* name = nullptr;
     long nameLength = 0;

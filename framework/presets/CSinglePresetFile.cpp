@@ -2,13 +2,20 @@
 
 #include "framework/ByteOrder.h"
 #include "framework/CInsertFX.h"
+#include "framework/CSettingStore.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Ambri {
+
+const uint64_t CSinglePresetFile::kMaxChunkLength =
+    CSettingStore::kChunkHeaderSize + CSettingStore::kMaxRawSize + CSettingStore::kCompressionSlack;
 
 namespace {
 struct FileCloser {
@@ -69,11 +76,17 @@ bool CSinglePresetFile::loadFromFile(CInsertFX* effect, const char* path)
 {
     if (!effect || !path)
         return false;
-    File file(std::fopen(path, "rb"));
-    if (!file)
-        return false;
+    // A FIFO or device named like a preset must neither block nor be read.
     struct stat st;
-    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+    const int fd = Platform::openRegularFile(path, &st);
+    if (fd < 0)
+        return false;
+    File file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        return false;
+    }
+    if (st.st_size < 0)
         return false;
     return loadFromStream(effect, file.get(), static_cast<uint64_t>(st.st_size));
 }
@@ -89,17 +102,21 @@ bool CSinglePresetFile::loadFromStream(CInsertFX* effect, FILE* file, uint64_t f
     read.fromBytes(header);
     if (std::strncmp(read.mEffectName, effect->getEffectName(), kEffectNameSize) != 0)
         return false;
-    if (read.mChunkLength < 0 || static_cast<uint64_t>(read.mChunkLength) > fileSize - kHeaderSize)
+    // Within the file and within what an effect chunk can hold, before anything is allocated.
+    if (read.mChunkLength <= 0 || static_cast<uint64_t>(read.mChunkLength) > kMaxChunkLength ||
+        static_cast<uint64_t>(read.mChunkLength) > fileSize - kHeaderSize)
         return false;
 
     const size_t length = static_cast<size_t>(read.mChunkLength);
-    std::unique_ptr<char[]> chunk(new char[length + 1]());
-    if (length > 0 && std::fread(chunk.get(), 1, length, file) != length)
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[length + 1]());
+    if (!chunk || std::fread(chunk.get(), 1, length, file) != length)
         return false;
 
     effect->beginSetPreset();
-    effect->setDataChunk(chunk.get(), static_cast<long>(length));
+    const bool applied = effect->applyDataChunk(chunk.get(), static_cast<long>(length));
     effect->endSetPreset();
+    if (!applied)
+        return false;
     *this = read;
     return true;
 }

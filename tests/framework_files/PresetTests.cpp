@@ -1,7 +1,9 @@
 // Preset files and the preset folder back end over a temporary home: listing, saving, loading, renaming,
 // deleting, restoring the factory presets, and the preset folder's root.
 #include "TestEffect.h"
+#include "tests/core/FifoGuard.h"
 #include "tests/core/TempHome.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "SDKs/CORE/COSPreferences.h"
 #include "framework/ContentLocation.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +45,13 @@ std::string header(const char* effect, const char* name, int32_t length)
     for (int i = 0; i < 4; ++i)
         h[196 + i] = static_cast<char>(static_cast<uint32_t>(length) >> (8 * i));
     return h;
+}
+
+std::string withLength(std::string bytes, int32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[196 + i] = static_cast<char>(static_cast<uint32_t>(length) >> (8 * i));
+    return bytes;
 }
 
 // A preset file of `effect` holding the test effect's state with the given values.
@@ -233,17 +243,11 @@ TEST_P(BadPresetFiles, AreNotAppliedAndKeepTheName)
     EXPECT_FALSE(backEnd->loadPreset(1));
     EXPECT_STREQ("Good", effect->getPresetName());
     EXPECT_FLOAT_EQ(40.0f, effect->range()->getCurrentValue());
+    EXPECT_EQ(0, backEnd->getCurrentIndex());
 
     Ambri::CSinglePresetFile file;
     EXPECT_FALSE(file.loadFromFile(effect.get(), (folder + "B Bad.fxPreset").c_str()));
     EXPECT_STREQ("Default Preset", file.getPresetName());  // the record is untouched
-}
-
-std::string withLength(std::string bytes, int32_t length)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[196 + i] = static_cast<char>(static_cast<uint32_t>(length) >> (8 * i));
-    return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,12 +260,62 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"negative length", withLength(presetBytes("Vorlane", "Bad", 1.0f, 90.0f), -5)},
         BadFile{"huge length", withLength(presetBytes("Vorlane", "Bad", 1.0f, 90.0f), 0x7FFFFFFF)},
         BadFile{"length past the end", withLength(presetBytes("Vorlane", "Bad", 1.0f, 90.0f), 100000)},
-        BadFile{"chunk cut short", presetBytes("Vorlane", "Bad", 1.0f, 90.0f).substr(0, 230)}),
+        BadFile{"chunk cut short", presetBytes("Vorlane", "Bad", 1.0f, 90.0f).substr(0, 230)},
+        BadFile{"zero length", header("Vorlane", "Bad", 0)},
+        BadFile{"garbage chunk", header("Vorlane", "Bad", 64) + std::string(64, 'G')},
+        BadFile{"chunk of zeros", header("Vorlane", "Bad", 300) + std::string(300, '\0')}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+// A FIFO named like a preset (or a link to one) is refused at once: creating an instance reads the default
+// preset, and must never wait for a writer.
+TEST_F(PresetFolder, AFifoNamedLikeAPresetIsRefusedWithoutBlocking)
+{
+    const std::string pipe = home.root() + "/pipe";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    const std::string defaultPreset = folder + "Default Preset.fxPreset";
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "link to a FIFO" : "FIFO");
+        std::remove(defaultPreset.c_str());
+        ASSERT_EQ(0, linked ? ::symlink(pipe.c_str(), defaultPreset.c_str()) : ::mkfifo(defaultPreset.c_str(), 0600));
+        effect->range()->setValue(77.0f);
+        bool applied = true, loaded = true;
+        EXPECT_TRUE(TestSupport::returnsWithoutBlocking(linked ? pipe : defaultPreset, [&] {
+            applied = effect->loadDefaultSettings();
+            Ambri::CSinglePresetFile file;
+            loaded = file.loadFromFile(effect.get(), defaultPreset.c_str());
+        }));
+        EXPECT_FALSE(applied);
+        EXPECT_FALSE(loaded);
+        EXPECT_FLOAT_EQ(25.0f, effect->range()->getCurrentValue());  // the table defaults
+    }
+    Ambri::CSinglePresetFile file;
+    EXPECT_FALSE(file.loadFromFile(effect.get(), folder.c_str()));  // a folder is no preset either
+}
+
+// A header may claim any length: a sparse file claiming 2 GB is refused before anything is allocated.
+TEST_F(PresetFolder, AChunkLengthBeyondTheCapIsRefusedBeforeAllocating)
+{
+    const std::string path = folder + "Sparse.fxPreset";
+    const int32_t claimed = 0x7FFFFFFF;
+    writeFile(path, presetBytes("Vorlane", "Sparse", 1.0f, 90.0f));
+    std::string bytes = TestSupport::readFile(path);
+    writeFile(path, withLength(bytes, claimed));
+    ASSERT_EQ(0, ::truncate(path.c_str(), 200 + static_cast<off_t>(claimed)));
+    ASSERT_GT(static_cast<uint64_t>(claimed), Ambri::CSinglePresetFile::kMaxChunkLength);
+
+    effect->range()->setValue(40.0f);
+    Ambri::CSinglePresetFile file;
+    TestSupport::armAllocationCounter();
+    const bool loaded = file.loadFromFile(effect.get(), path.c_str());
+    TestSupport::disarmAllocationCounter();
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(TestSupport::largestAllocationSinceArming(), size_t(1) << 20);
+    EXPECT_FLOAT_EQ(40.0f, effect->range()->getCurrentValue());
+}
 
 TEST_F(PresetFolder, NameFieldsFilledToTheirWidthStayWithinThem)
 {
