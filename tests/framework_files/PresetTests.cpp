@@ -200,6 +200,74 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveName{"Gate/../../evil", nullptr}, SaveName{"a/b/c", nullptr}, SaveName{"Gate/", nullptr},
                       SaveName{"tab\tname", nullptr}, SaveName{"line\nbreak", nullptr}));
 
+// Whatever name a save is given, it either writes a file the list shows under that very name, or fails.
+class SaveIsListed : public PresetFolder, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SaveIsListed, UnderTheNameGivenOrNotAtAll)
+{
+    const std::string given = GetParam();
+    const bool saved = backEnd->savePreset(given.c_str(), true);
+    backEnd->refresh_list();
+    if (!saved) {
+        EXPECT_TRUE(TestSupport::listNames(folder).empty()) << given;
+        EXPECT_EQ(0, backEnd->getNumPresets()) << given;
+        return;
+    }
+    std::string category = "-", name = given;
+    const size_t slash = given.find('/');
+    if (slash != std::string::npos) {
+        category = given.substr(0, slash);
+        name = given.substr(slash + 1);
+    }
+    const std::string ending = ".fxPreset";
+    if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+        name.erase(name.size() - ending.size());
+    EXPECT_EQ((std::vector<std::string>{category + ":" + name}), listed()) << given;
+    EXPECT_EQ(name, effect->getPresetName()) << given;
+    // The saved file becomes current under the name it was saved with.
+    backEnd->setIndexToFile(given.c_str(), true);
+    EXPECT_EQ(0, backEnd->getCurrentIndex()) << given;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveIsListed,
+    ::testing::Values("Plain", "Plain.fxPreset", "a:b", "a:b.fxPreset", "Gate/a:b", "Tape.v2", "x.fxPreset.fxPreset",
+                      "x.fxPresetY", "default preset", "DEFAULT PRESET", "Gate/default preset", ".hidden",
+                      ".hidden.fxPreset", "Gate/.hidden", ".Gate/x", std::string(249, 'n'), std::string(250, 'n'),
+                      std::string(257, 'c') + "/x", std::string(258, 'c') + "/x", "\xC3\xA9t\xC3\xA9"),
+    [](const ::testing::TestParamInfo<std::string>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(PresetFolder, SavedUnderABareNameBecomesCurrent)
+{
+    writeFile(folder + "A.fxPreset", presetBytes("Vorlane", "A", 0, 10));
+    ASSERT_TRUE(backEnd->savePreset("My Tape", true));
+    backEnd->setIndexToFile("My Tape", true);
+    ASSERT_EQ(1, backEnd->getCurrentIndex());
+    EXPECT_EQ(folder + "My Tape.fxPreset", backEnd->getPresetInfo(1)->path);
+
+    ASSERT_TRUE(backEnd->savePreset("Gate\\Short", true));
+    backEnd->setIndexToFile("Gate\\Short", true);
+    ASSERT_GE(backEnd->getCurrentIndex(), 0);
+    EXPECT_EQ(folder + "Gate/Short.fxPreset", backEnd->getPresetInfo(backEnd->getCurrentIndex())->path);
+    // The overwrite question is about that same file.
+    alerts.pushAnswer("Cancel");
+    EXPECT_FALSE(backEnd->doAskOverwriteFile("Gate/Short", true));
+    ASSERT_EQ(1u, alerts.shown().size());
+    EXPECT_NE(std::string::npos, alerts.shown()[0].text.find(folder + "Gate/Short.fxPreset"));
+}
+
+// The exact default name is how a user sets the start-up state; it is written, and not listed.
+TEST_F(PresetFolder, SavingTheDefaultNameSetsTheStartUpState)
+{
+    effect->range()->setValue(61.0f);
+    ASSERT_TRUE(backEnd->savePreset("Default Preset", true));
+    backEnd->refresh_list();
+    EXPECT_EQ(0, backEnd->getNumPresets());
+    effect->range()->setValue(5.0f);
+    EXPECT_TRUE(effect->loadDefaultSettings());
+    EXPECT_FLOAT_EQ(61.0f, effect->range()->getCurrentValue());
+}
+
 TEST_F(PresetFolder, OverlongNamesAreRefused)
 {
     const std::string longName(2000, 'n');
@@ -494,6 +562,47 @@ TEST_F(PresetFolder, RestoreFactoryWritesThePresetEntriesOnly)
     EXPECT_EQ(2, factory.getNumPresets());  // the default preset is not listed
     ASSERT_TRUE(factory.loadPreset(0));
     EXPECT_FLOAT_EQ(40.0f, effect->range()->getCurrentValue());
+}
+
+// A ':' in the preset folder's path is just a character: names, categories, saves, renames and restores
+// all work there.
+TEST(ColonInThePresetFolder, NamesComeFromTheFileNames)
+{
+    TempHome home;
+    Platform::QueuedAlertPresenter alerts;
+    Platform::setAlertPresenter(&alerts);
+    const std::string root = home.root() + "/Backup: 2024/Presets";
+    ASSERT_TRUE(gRegistryHandler.setString("ContentLocation", root.c_str()));
+    {
+        TestEffect effect("Vorlane", true);
+        Ambri::CSingleFXPresetInterface* backEnd = effect.getEditor()->getPresetInterface();
+        const std::string folder = backEnd->getPresetFolder();
+        ASSERT_EQ(root + "/", folder);
+        effect.range()->setValue(33.0f);
+        ASSERT_TRUE(backEnd->savePreset("Plain", true));
+        ASSERT_TRUE(backEnd->savePreset("Gate/In Category", true));
+        ASSERT_TRUE(backEnd->savePreset("Time 1:30", true));
+        EXPECT_TRUE(TestSupport::exists(folder + "Gate/In Category.fxPreset"));
+        EXPECT_STREQ("Time 1:30", effect.getPresetName());
+        backEnd->refresh_list();
+        std::vector<std::string> names;
+        for (int i = 0; i < backEnd->getNumPresets(); ++i) {
+            auto* info = backEnd->getPresetInfo(i);
+            names.push_back(std::string(info->category ? info->category : "-") + ":" + info->name);
+        }
+        EXPECT_EQ((std::vector<std::string>{"Gate:In Category", "-:Plain", "-:Time 1:30"}), names);
+
+        backEnd->setIndexToFile("Gate/In Category", true);
+        ASSERT_EQ(0, backEnd->getCurrentIndex());
+        ASSERT_TRUE(backEnd->renameCurrentPreset("Renamed"));
+        EXPECT_TRUE(TestSupport::exists(folder + "Gate/Renamed.fxPreset"));
+        ASSERT_GE(backEnd->getCurrentIndex(), 0);
+        EXPECT_STREQ("Renamed", backEnd->getPresetName(backEnd->getCurrentIndex()));
+        effect.range()->setValue(1.0f);
+        ASSERT_TRUE(backEnd->loadPreset(backEnd->getCurrentIndex()));
+        EXPECT_FLOAT_EQ(33.0f, effect.range()->getCurrentValue());
+    }
+    Platform::setAlertPresenter(nullptr);
 }
 
 TEST(ContentLocation, AnOverlongDataFolderGivesNoPresetFolder)
