@@ -1,5 +1,6 @@
 #include "framework/presets/CSinglePresetFile.h"
 
+#include "SDKs/CORE/BoundedText.h"
 #include "framework/ByteOrder.h"
 #include "framework/CInsertFX.h"
 #include "framework/CSettingStore.h"
@@ -23,11 +24,21 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// Cut to the field at a character boundary, never inside a UTF-8 character.
 void copyField(char* out, size_t fieldSize, const char* text)
 {
     std::memset(out, 0, fieldSize + 1);
     if (text)
-        std::strncpy(out, text, fieldSize);
+        std::memcpy(out, text, Core::Text::utf8CutLength(text, strnlen(text, fieldSize + 1), fieldSize));
+}
+
+// A field filled to its width by another writer may end in a cut character; that part is dropped.
+void readField(char* out, const unsigned char* field, size_t fieldSize)
+{
+    const char* text = reinterpret_cast<const char*>(field);
+    const size_t length = strnlen(text, fieldSize);
+    std::memset(out, 0, fieldSize + 1);
+    std::memcpy(out, text, length == fieldSize ? Core::Text::utf8CompleteLength(text, length) : length);
 }
 } // namespace
 
@@ -68,7 +79,7 @@ void CSinglePresetFile::fromBytes(const unsigned char* header)
 {
     clear();
     std::memcpy(mEffectName, header, kEffectNameSize);
-    std::memcpy(mPresetName, header + 65, kPresetNameSize);
+    readField(mPresetName, header + 65, kPresetNameSize);
     mChunkLength = static_cast<int32_t>(Zentil::getLE32(header + 196));
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <string>
@@ -15,6 +16,8 @@
 
 #include "editor/CFXVorlaneEditor.h"
 #include "effect/CParameterProperty.h"
+#include "framework/CSettingStore.h"
+#include "framework/presets/CSinglePresetFile.h"
 #include "tests/effect/EffectTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -185,6 +188,67 @@ TEST(VorlaneEffect, RestoredStopStartsAPowerDownWhateverTheReactionOrder)
     setParam(fx, kVorSeqOnOff, 1.0f);
     setParam(fx, kVorSeqOnOff, 0.0f);
     EXPECT_EQ(fx.getParameterProperty(kVorStop)->getCurrentValue(), 1.0f);
+}
+
+// A state load with the panel open leaves the whole panel to be redrawn, not only the step grid.
+TEST(VorlaneEffect, StateLoadMarksTheWholeOpenPanelDirty)
+{
+    CFXVorlane source;
+    setParam(source, kVorRange, 0.5f);
+    char* chunk = nullptr;
+    long length = 0;
+    source.getDataChunk(&chunk, length);
+    std::vector<char> saved(chunk, chunk + length);
+
+    CFXVorlane fx;
+    Ambri::CFXVorlaneEditor* panel = static_cast<Ambri::CFXVorlaneEditor*>(fx.getEditor());
+    fx.setDataChunk(saved.data(), long(saved.size()));
+    EXPECT_FALSE(panel->takeDirty());  // closed: nothing to redraw
+    panel->setOpen(true);
+    fx.setDataChunk(saved.data(), long(saved.size()));
+    EXPECT_TRUE(panel->takeDirty());
+    EXPECT_TRUE(panel->takeSequencerDirty());
+    EXPECT_FALSE(panel->takeDirty());
+}
+
+// A preset file whose chunk the effect does not take is not loaded and changes nothing.
+TEST(VorlaneEffect, PresetFileWithARefusedChunkChangesNothing)
+{
+    CFXVorlane source;
+    setParam(source, kVorRange, 0.3f);
+    char* chunk = nullptr;
+    long length = 0;
+    source.getDataChunk(&chunk, length);
+    const std::string good(chunk, size_t(length));
+
+    auto file = [](const std::string& body) {
+        std::string h(200, '\0');
+        std::memcpy(&h[0], "Vorlane", 7);
+        std::memcpy(&h[65], "Named", 5);
+        for (int i = 0; i < 4; ++i)
+            h[196 + i] = char(uint32_t(body.size()) >> (8 * i));
+        return h + body;
+    };
+    CSettingStore foreign;
+    foreign.addData("OTHER", "abc", 3);
+    char* foreignChunk = nullptr;
+    long foreignLength = 0;
+    foreign.getSettings(&foreignChunk, foreignLength);
+
+    CFXVorlane fx;
+    setParam(fx, kVorRange, 0.8f);
+    const std::string path = gHome.root + "/preset.fxPreset";
+    for (const std::string& body : {std::string(300, 'G'), std::string(300, '\0'), std::string(foreignChunk, size_t(foreignLength))}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << file(body);
+        Ambri::CSinglePresetFile preset;
+        EXPECT_FALSE(preset.loadFromFile(&fx, path.c_str()));
+        EXPECT_FLOAT_EQ(fx.getParameterProperty(kVorRange)->getCurrentValue(), 0.8f);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file(good);
+    Ambri::CSinglePresetFile preset;
+    EXPECT_TRUE(preset.loadFromFile(&fx, path.c_str()));
+    EXPECT_FLOAT_EQ(fx.getParameterProperty(kVorRange)->getCurrentValue(), 0.3f);
+    EXPECT_STREQ(preset.getPresetName(), "Named");
 }
 
 struct StepCase {

@@ -396,6 +396,46 @@ TEST_F(PresetFolder, NameFieldsFilledToTheirWidthStayWithinThem)
     EXPECT_EQ(std::string(127, 'N'), effect->getPresetName());
 }
 
+std::string repeated(const std::string& unit, size_t count)
+{
+    std::string out;
+    for (size_t i = 0; i < count; ++i)
+        out += unit;
+    return out;
+}
+
+// Names longer than the 127-byte field are cut at a character boundary, never inside a UTF-8 character.
+TEST_F(PresetFolder, LongNamesAreCutAtCharacterBoundaries)
+{
+    const std::string e = "\xC3\xA9";        // two bytes
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    struct Case {
+        std::string given, kept;
+    };
+    for (const Case& c : {Case{repeated(e, 70), repeated(e, 63)}, Case{"a" + repeated(e, 70), "a" + repeated(e, 63)},
+                          Case{repeated(euro, 50), repeated(euro, 42)}, Case{"ab" + repeated(euro, 50), "ab" + repeated(euro, 41)},
+                          Case{std::string(127, 'x'), std::string(127, 'x')}}) {
+        backEnd->setPresetName(c.given.c_str());
+        EXPECT_EQ(c.kept, effect->getPresetName()) << c.given;
+    }
+
+    // Saved under a long name, the header holds the cut name; a field another writer cut mid-character reads
+    // without the broken character.
+    ASSERT_TRUE(backEnd->savePreset(repeated(e, 70).c_str(), true));
+    const std::string saved = TestSupport::readFile(folder + repeated(e, 70) + ".fxPreset");
+    ASSERT_GE(saved.size(), 200u);
+    EXPECT_EQ(repeated(e, 63) + std::string(1, '\0'), saved.substr(65, 127));
+    std::string bytes = presetBytes("Vorlane", "", 0.0f, 12.0f);
+    const std::string full = repeated(e, 63) + "\xC3";
+    bytes.replace(65, 127, full);
+    writeFile(folder + "Cut.fxPreset", bytes);
+    backEnd->refresh_list();
+    for (int i = 0; i < backEnd->getNumPresets(); ++i)
+        if (std::string(backEnd->getPresetName(i)) == "Cut")
+            ASSERT_TRUE(backEnd->loadPreset(i));
+    EXPECT_EQ(repeated(e, 63), effect->getPresetName());
+}
+
 TEST_F(PresetFolder, DefaultSettingsFallBackWhenTheFileIsNotApplied)
 {
     effect->range()->setValue(77.0f);

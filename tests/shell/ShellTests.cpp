@@ -430,6 +430,10 @@ TEST(StateChunk, HostChunksThatAreRefusedChangeNothing)
         {"no FX_DATA", settingsChunk({{"PRESET_NAME", {'x', 0}}})},
         {"empty FX_DATA", settingsChunk({{"FX_DATA", {}}, {"PRESET_NAME", {'x', 0}}})},
         {"FX_DATA not a state", settingsChunk({{"FX_DATA", garbage}, {"PRESET_NAME", {'x', 0}}})},
+        {"FX_DATA without any effect record",
+         settingsChunk({{"FX_DATA", settingsChunk({{"OTHER", {1, 2, 3}}})}, {"PRESET_NAME", {'x', 0}}})},
+        {"FX_DATA with an unreadable parameter record",
+         settingsChunk({{"FX_DATA", settingsChunk({{"PP_DATA", garbage}})}, {"PRESET_NAME", {'x', 0}}})},
         {"truncated", truncated},
         {"garbage", garbage},
         {"empty", {}},
@@ -457,6 +461,36 @@ TEST(StateChunk, PresetNameIsReadWithinItsField)
     const std::vector<char> chunk = settingsChunk({{"FX_DATA", fx}, {"PRESET_NAME", longName}});
     ASSERT_TRUE(shell->applyDataChunk(chunk.data(), long(chunk.size())));
     EXPECT_EQ(std::string(shell->getEffect()->getPresetName()), std::string(127, 'n'));
+
+    // Cut at a character boundary, never inside a UTF-8 character.
+    auto repeated = [](const std::string& unit, size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+            out += unit;
+        return out;
+    };
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";
+    struct Case {
+        std::string record;
+        bool terminated;
+        std::string kept;
+    };
+    for (const Case& c : {Case{repeated(e, 100), false, repeated(e, 63)}, Case{repeated(e, 70), true, repeated(e, 63)},
+                          Case{repeated(euro, 41) + "\xE2", false, repeated(euro, 41)}}) {
+        std::vector<char> record(c.record.begin(), c.record.end());
+        if (c.terminated)
+            record.push_back(0);
+        const std::vector<char> named = settingsChunk({{"FX_DATA", fx}, {"PRESET_NAME", record}});
+        ASSERT_TRUE(shell->applyDataChunk(named.data(), long(named.size())));
+        EXPECT_EQ(c.kept, shell->getEffect()->getPresetName());
+    }
+    // Written back, a long name is cut the same way.
+    shell->getEffect()->setPresetName(repeated(euro, 50).c_str());
+    char* saved = nullptr;
+    const long savedLength = shell->getDataChunk(&saved);
+    auto other = makeShell();
+    ASSERT_TRUE(other->applyDataChunk(saved, savedLength));
+    EXPECT_EQ(repeated(euro, 42), other->getEffect()->getPresetName());
 }
 
 namespace {
