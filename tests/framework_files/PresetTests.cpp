@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using TestSupport::TempHome;
@@ -677,6 +678,20 @@ TEST(ContentLocation, DefaultIsStoredOnce)
 
     ASSERT_TRUE(gRegistryHandler.setString("ContentLocation", "/some/where"));
     EXPECT_STREQ("/some/where", getContentLocationRoot(nullptr));
+}
+
+// Each thread has its own answer: another thread's call never rewrites the text this thread holds.
+TEST(ContentLocation, AnswersArePerThread)
+{
+    TempHome home;
+    ASSERT_TRUE(gRegistryHandler.setString("ContentLocation", "/first"));
+    const char* mine = getContentLocationRoot(nullptr);
+    ASSERT_STREQ("/first", mine);
+    ASSERT_TRUE(gRegistryHandler.setString("ContentLocation", "/second"));
+    std::string other;
+    std::thread([&] { other = getContentLocationRoot(nullptr); }).join();
+    EXPECT_EQ("/second", other);
+    EXPECT_STREQ("/first", mine);
 }
 
 TEST(FileFormat, WholeFileLoadAndSave)
