@@ -1,7 +1,6 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include "SDKs/CORE/COSPreferences.h"
-#include "dsp/FXLimiter.h"
 #include "editor/CFXEditorWrapper.h"
 #include "effect/CFXVorlane.h"
 #include "framework/CInsertFX.h"
@@ -26,14 +25,20 @@ std::unique_ptr<CDiruvudev_ZentilPlugin> makeShell(Zentil::ZentilCallback* callb
         static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(callback, 0)));
 }
 
-// The limiter's look-ahead at a rate, as the shell sets it up.
-long lookAheadAt(float rate)
+// The reported latency: the limiter's 2 ms look-ahead, whole samples plus one (89 at 44.1 kHz).
+long latencyAt(float rate)
 {
-    FXLimiter limiter;
-    limiter.setSampleRate(44100.0f);
-    limiter.setLookAhead(CDiruvudev_ZentilPlugin::kLookAheadMs);
-    limiter.setSampleRate(rate);
-    return limiter.getLatencySamples();
+    struct Figure {
+        float rate;
+        long samples;
+    };
+    static const Figure figures[] = {{22050.0f, 45}, {44100.0f, 89}, {48000.0f, 97},
+                                     {96000.0f, 193}, {192000.0f, 385}, {384000.0f, 769}};
+    for (const Figure& f : figures)
+        if (f.rate == rate)
+            return f.samples;
+    ADD_FAILURE() << "no latency figure for " << rate;
+    return -1;
 }
 
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
@@ -188,7 +193,7 @@ TEST_P(LatencyAlignment, StepArrivesAfterTheReportedLatency)
     auto shell = makeShell(&callback);
     Driver host(*shell, c.rate, 256);
     const long latency = shell->getOutputLatency();
-    EXPECT_EQ(latency, lookAheadAt(c.rate));
+    EXPECT_EQ(latency, latencyAt(c.rate));
     EXPECT_EQ(callback.reported, latency);
 
     const std::string mode = c.mode;
@@ -223,12 +228,12 @@ TEST(Latency, FollowsTheLimitersLookAhead)
     } rates[] = {{48000.0f}, {96000.0f}, {44100.0f}, {384000.0f}, {22050.0f}};
     for (const Case& c : rates) {
         shell->setSampleRate(c.rate);
-        EXPECT_EQ(shell->getOutputLatency(), lookAheadAt(c.rate)) << c.rate;
+        EXPECT_EQ(shell->getOutputLatency(), latencyAt(c.rate)) << c.rate;
     }
     // Rates that are not usable leave everything as it was.
     shell->setSampleRate(0.0f);
     shell->setSampleRate(NAN);
-    EXPECT_EQ(shell->getOutputLatency(), lookAheadAt(22050.0f));
+    EXPECT_EQ(shell->getOutputLatency(), latencyAt(22050.0f));
 }
 
 TEST(Gains, HalfInDoubleOutKeepsTheLevel)
