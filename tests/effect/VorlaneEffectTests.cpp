@@ -50,23 +50,63 @@ TEST(VorlaneEffect, ParameterTableAndRegistration)
     EXPECT_EQ(getPluginID(), 0x5A716C6FL);
     EXPECT_FALSE(getPluginHasSidechain());
 
+    // The whole table, as the effect's parameters carry it.
     struct Row {
-        int number;
-        const char* id;
+        const char* suffix;
         const char* name;
-        float value;
+        const char* shortName;
+        float min, max, def;
+        int unit;
+        float curve;
+        char hook;  // 'p': render callback with the effect, 'r': plain renderer, '-': none
     };
-    for (const Row r : {Row{0, "#FX#kPad1FX0_Stop", "Stop", 0.0f}, Row{1, "#FX#kPad1FX0_P.DWNLength", "Power Down Length", 150.0f},
-                        Row{7, "#FX#kPad1FX0_P.UPLength", "Power Up Length", 1.0f}, Row{11, "#FX#kPad1FX0_SeqLength", "Sequencer Length", 7.0f},
-                        Row{14, "#FX#kPad1FX0_SeqResolution", "Sequencer Resolution", 1.0f},
-                        Row{20, "#FX#kPad1FX0_CFXFade", "X-Fade Pow. Up -> Original", 1.0f},
-                        Row{21, "#FX#kPad1FX0_CFFade", "Fade In without Power Up", 3.0f}}) {
-        Zentil::ParameterProperty* p = fx.getParameterProperty(r.number);
+    const Row rows[22] = {
+        {"Stop", "Stop", "Stop", 0, 1, 0, 8, 0, '-'},
+        {"P.DWNLength", "Power Down Length", "P.down Length", 5, 5000, 150, 0, 20, 'p'},
+        {"P.DWNCurve", "Power Down Curve", "P.down Curve", -1, 1, 0, 1, 0, '-'},
+        {"Range", "Range", "Range", 0, 1, 1, 1, 0, '-'},
+        {"VolMod", "Volume Modifier", "VolumeMod", 0, 1, 0, 1, 0, '-'},
+        {"TapeSlip", "Tape Slip", "TapeSlip", 0, 1, 0, 1, 0, '-'},
+        {"SlipRate", "Slip Rate", "Slip Rate", 2, 20, 10, 5, 0.17f, 'p'},
+        {"P.UPLength", "Power Up Length", "P.up Length", 0, 5000, 1, 0, 20, 'p'},
+        {"P.UPCurve", "Power Up Curve", "P.up Curve", -1, 1, 0, 1, 0, '-'},
+        {"FilterAmnt", "Filter Amount", "FilterAmnt", 0, 1, 0, 1, 0, '-'},
+        {"StepSize", "Step Size", "Step Size", 0, 1, 0, 1, 0, '-'},
+        {"SeqLength", "Sequencer Length", "Seq. Length", 0, 15, 7, 13, 0, 'p'},
+        {"SeqOffset", "Sequencer Offset", "Seq. Offset", -0.5f, 0.5f, 0, 1, 0, 'p'},
+        {"SeqOnOff", "Sequencer On/Off", "Seq. On/Off", 0, 1, 0, 8, 0, '-'},
+        {"SeqResolution", "Sequencer Resolution", "Seq. Resltn", 0, 4, 1, 13, 0, 'r'},
+        {"SlipPrePost", "Steps Slip On/Off", "Steps Slip", 0, 1, 0, 8, 0, '-'},
+        {"FilterSlip", "Filter Slip On/Off", "Filter Slip", 0, 1, 0, 8, 0, '-'},
+        {"VolumeSlip", "Volume Slip On/Off", "Volume Slip", 0, 1, 0, 8, 0, '-'},
+        {"FilterCurve", "Filter Curve", "Filter Curve", -1, 1, 0, 1, 0, '-'},
+        {"VolumeCurve", "Volume Curve", "Volume Curve", -1, 1, 0, 1, 0, '-'},
+        {"CFXFade", "X-Fade Pow. Up -> Original", "X-Fd Pow. Up -> Org", 0, 1, 1, 1, 0, '-'},
+        {"CFFade", "Fade In without Power Up", "Fd In wthout Pow. Up", 0, 100, 3, 0, 10, '-'},
+    };
+    for (int number = 0; number < 22; ++number) {
+        const Row& r = rows[number];
+        SCOPED_TRACE(r.suffix);
+        Zentil::ParameterProperty* p = fx.getParameterProperty(number);
         ASSERT_NE(p, nullptr);
-        EXPECT_STREQ(p->getID(), r.id);
+        EXPECT_EQ(p->getParameterNumber(), number);
+        EXPECT_EQ(std::string(p->getID()), std::string("#FX#kPad1FX0_") + r.suffix);
         EXPECT_STREQ(p->getParamLongName(), r.name);
-        EXPECT_EQ(p->getCurrentValue(), r.value);
+        EXPECT_STREQ(p->getParamShortName(), r.shortName);
+        EXPECT_EQ(p->getMin(), r.min);
+        EXPECT_EQ(p->getMax(), r.max);
+        EXPECT_EQ(p->getDefaultValue(), r.def);
+        EXPECT_EQ(p->getCurrentValue(), r.def);
+        EXPECT_EQ(int(p->getUnitType()), r.unit);
+        EXPECT_FLOAT_EQ(p->getCurve(), r.curve);
         EXPECT_TRUE(p->isAutomateable());
+        EXPECT_EQ(p->getParameterRenderHook() != nullptr, r.hook == 'p');
+        EXPECT_EQ(p->getPlainRenderHook() != nullptr, r.hook == 'r');
+        if (r.hook == 'p')
+            EXPECT_EQ(p->getDataPointer(), static_cast<void*>(&fx));
+        // The static table says the same.
+        EXPECT_EQ(std::string(gVorlaneParams[number].idTemplate), std::string("#FX#kPad%iFX%i_") + r.suffix);
+        EXPECT_EQ(gVorlaneParams[number].initialValue, r.def);
     }
     EXPECT_NE(dynamic_cast<CParameterProperty*>(fx.getParameterProperty(1)), nullptr);
     EXPECT_NE(dynamic_cast<CParameterProperty*>(fx.getParameterProperty(7)), nullptr);
