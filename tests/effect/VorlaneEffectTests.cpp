@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -525,6 +526,46 @@ TEST(VorlaneEffect, ProcessDoesNotAllocate)
         host.time.samplePosition += 1024;
     }
     EXPECT_EQ(allocations, 0);
+}
+
+// With the panel open, every block's output (both channels) reaches the scope: each point holds the
+// minimum and maximum of its 662 samples (3000 ms over 200 points at 44.1 kHz).
+TEST(VorlaneEffect, ScopeShowsTheMinimumAndMaximumOfTheOutput)
+{
+    CFXVorlane fx;
+    Host host(fx, 44100.0f, 512);
+    Ambri::CFXVorlaneEditor* panel = static_cast<Ambri::CFXVorlaneEditor*>(fx.getEditor());
+    panel->setOpen(true);
+    setParam(fx, kVorPowerDownLength, 5000.0f);
+    setParam(fx, kVorStop, 1.0f);  // a slow power down: the output is not the input
+    const long points = 12, n = 662 * points;
+    const size_t frames = static_cast<size_t>(n);
+    std::vector<float> l(frames), r(frames), ol(frames), orr(frames);
+    for (long i = 0; i < n; ++i) {
+        l[size_t(i)] = 0.6f * std::sin(float(i) * 0.003f);
+        r[size_t(i)] = 0.4f * std::cos(float(i) * 0.011f) + 0.1f;
+    }
+    for (long pos = 0; pos < n; pos += 512) {
+        const long m = std::min(512L, n - pos);
+        float* in[2] = {l.data() + pos, r.data() + pos};
+        float* out[2] = {ol.data() + pos, orr.data() + pos};
+        fx.process(in, out, host.time, m);
+        host.time.samplePosition += double(m);
+    }
+    ASSERT_NE(ol, l);
+    Ambri::CMultiLayerScopeDataProvider& scope = fx.getScopeDataProvider();
+    std::vector<Ambri::IScopeDataProvider::scope_data_point_t> ring(200);
+    ASSERT_TRUE(scope.getScopeData(0, ring.data(), 200));
+    for (long k = 0; k < points; ++k) {
+        float lo = ol[size_t(662 * k)], hi = lo;
+        for (long i = 662 * k; i < 662 * (k + 1); ++i) {
+            lo = std::min({lo, ol[size_t(i)], orr[size_t(i)]});
+            hi = std::max({hi, ol[size_t(i)], orr[size_t(i)]});
+        }
+        const auto& point = ring[size_t(200 - points + k)];  // oldest first
+        EXPECT_EQ(point.minimum, lo) << "point " << k;
+        EXPECT_EQ(point.maximum, hi) << "point " << k;
+    }
 }
 
 TEST(VorlaneEffect, BypassPassesInputAndSkipsTheRing)
