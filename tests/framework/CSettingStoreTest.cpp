@@ -60,6 +60,17 @@ std::vector<unsigned char> record(const char* name, const std::string& payload, 
     return r;
 }
 
+// Bytes zlib cannot shrink.
+std::vector<unsigned char> noiseBytes(size_t n, uint32_t seed)
+{
+    std::vector<unsigned char> noise(n);
+    for (auto& b : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(seed >> 24);
+    }
+    return noise;
+}
+
 bool load(CSettingStore& s, std::vector<unsigned char> chunk)
 {
     // An exact-size heap copy so any read past the end trips the address sanitizer.
@@ -240,12 +251,7 @@ TEST(CSettingStore, TextWithoutTerminatorInsideThePayloadIsNotText)
 TEST(CSettingStore, IncompressibleDataIsStoredRaw)
 {
     CSettingStore s;
-    std::vector<unsigned char> noise(1 << 20);
-    uint32_t x = 987654321;
-    for (auto& b : noise) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<unsigned char>(x >> 24);
-    }
+    const std::vector<unsigned char> noise = noiseBytes(1 << 20, 987654321);
     s.addData("NOISE", noise.data(), static_cast<long>(noise.size()));
     const auto c = serialise(s);
     const uint32_t raw = 84u + static_cast<uint32_t>(noise.size());
@@ -272,12 +278,7 @@ TEST(CSettingStore, IncompressibleDataIsStoredRaw)
 TEST(CSettingStore, ChunkLengthMatchesItsHeaderAndIncompressibleDataStaysValid)
 {
     CSettingStore s;
-    std::vector<unsigned char> noise(3000);
-    uint32_t x = 12345;
-    for (auto& b : noise) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<unsigned char>(x >> 24);
-    }
+    const std::vector<unsigned char> noise = noiseBytes(3000, 12345);
     s.addData("N", noise.data(), static_cast<long>(noise.size()));
     const auto c = serialise(s);
     EXPECT_EQ(le32(&c[32]), c.size());
