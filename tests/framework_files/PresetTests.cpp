@@ -718,6 +718,20 @@ TEST(FileFormat, WholeFileLoadAndSave)
     format.releaseBuffer(buffer);
     format.releaseBuffer(nullptr);
 
+    // A FIFO is neither read (without blocking) nor replaced.
+    const std::string pipe = home.root() + "/pipe";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    bool loaded = true, saved = true;
+    EXPECT_TRUE(TestSupport::returnsWithoutBlocking(pipe, [&] {
+        loaded = format.loadFromFile(pipe.c_str(), &buffer, length);
+        saved = format.saveToFile(pipe.c_str(), "abc", 3);
+    }));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(saved);
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(pipe.c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
     Ambri::CAmbriselFileType type(Wubrin::String::fromText("Vorlane Preset"), Wubrin::String::fromText("fxPreset"),
                                   Wubrin::String::fromText("fxPreset"));
     Ambri::CAmbriselFileType copy(type);
