@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <unistd.h>
 
 namespace Zentil {
 
@@ -22,14 +21,9 @@ bool CFileFormat::loadFromFile(const char* path, char** buffer, long& length)
     if (!path || !buffer)
         return false;
     // Only a regular file: a FIFO or device under the name must neither block nor be read without end.
-    const int fd = Platform::openRegularFile(path);
-    if (fd < 0)
+    File file(Platform::openRegularFileStream(path));
+    if (!file)
         return false;
-    File file(::fdopen(fd, "rb"));
-    if (!file) {
-        ::close(fd);
-        return false;
-    }
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
         return false;
     const long size = std::ftell(file.get());

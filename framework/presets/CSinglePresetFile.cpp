@@ -11,7 +11,6 @@
 #include <memory>
 #include <new>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Ambri {
 
@@ -89,15 +88,8 @@ bool CSinglePresetFile::loadFromFile(CInsertFX* effect, const char* path)
         return false;
     // A FIFO or device named like a preset must neither block nor be read.
     struct stat st;
-    const int fd = Platform::openRegularFile(path, &st);
-    if (fd < 0)
-        return false;
-    File file(::fdopen(fd, "rb"));
-    if (!file) {
-        ::close(fd);
-        return false;
-    }
-    if (st.st_size < 0)
+    File file(Platform::openRegularFileStream(path, &st));
+    if (!file || st.st_size < 0)
         return false;
     return loadFromStream(effect, file.get(), static_cast<uint64_t>(st.st_size));
 }

@@ -47,4 +47,15 @@ int openRegularFile(const char* path, struct stat* info)
     return fd;
 }
 
+std::FILE* openRegularFileStream(const char* path, struct stat* info)
+{
+    const int fd = openRegularFile(path, info);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
+}
+
 } // namespace Platform

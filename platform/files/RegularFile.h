@@ -3,6 +3,7 @@
 // ever opened, so a FIFO, device or socket planted under such a name can neither block the caller nor be
 // read without end. Any thread.
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace Platform {
@@ -11,5 +12,8 @@ namespace Platform {
 // system, EISDIR for a folder, EINVAL for anything else that is not a regular file. `info`, when given,
 // receives the opened file's status.
 int openRegularFile(const char* path, struct stat* info = nullptr);
+
+// The same as a stream for reading ("rb"), or null.
+std::FILE* openRegularFileStream(const char* path, struct stat* info = nullptr);
 
 } // namespace Platform
