@@ -27,12 +27,15 @@ public:
     void notifySeqTrigger(bool stopped);
     // Audio thread: new scope points are ready.
     void updateScope();
+    // Any thread: every view of the panel is to be redrawn (after a state load, say).
+    void setDirty(bool dirty) { mDirty.store(dirty, std::memory_order_release); }
 
     // Main thread (idle): the stored values; the take* calls clear their flag.
     float getEnvelopePosition() const { return mEnvelopePosition.load(std::memory_order_relaxed); }
     bool takeEnvelopeDirty() { return mEnvelopeDirty.exchange(false, std::memory_order_acq_rel); }
     bool takeSequencerDirty() { return mSequencerDirty.exchange(false, std::memory_order_acq_rel); }
     bool takeScopeDirty() { return mScopeDirty.exchange(false, std::memory_order_acq_rel); }
+    bool takeDirty() { return mDirty.exchange(false, std::memory_order_acq_rel); }
     // -1 until a trigger arrived, else 0 or 1 (the stop button's value).
     int getStopButtonValue() const { return mStopButton.load(std::memory_order_relaxed); }
     bool takeStopButtonDirty() { return mStopButtonDirty.exchange(false, std::memory_order_acq_rel); }
@@ -46,6 +49,7 @@ private:
     std::atomic<bool> mEnvelopeDirty{false};
     std::atomic<bool> mSequencerDirty{false};
     std::atomic<bool> mScopeDirty{false};
+    std::atomic<bool> mDirty{false};
     std::atomic<int> mStopButton{-1};
     std::atomic<bool> mStopButtonDirty{false};
 };

@@ -1,5 +1,7 @@
 #include "effect/CDiruvudev_ZentilPlugin.h"
 
+#include "SDKs/CORE/BoundedText.h"
+
 #include "SDKs/CORE/COSPreferences.h"
 #include "dsp/Analyse.h"
 #include "dsp/MEMORY.h"
@@ -442,7 +444,10 @@ long CDiruvudev_ZentilPlugin::getDataChunk(char** out)
     if (fx && fxLength > 0)
         store_.addData("FX_DATA", fx, fxLength);
     char name[kPresetNameLength + 1];
-    std::snprintf(name, sizeof name, "%s", effect_->getPresetName());
+    const char* current = effect_->getPresetName();
+    const size_t take = Core::Text::utf8CutLength(current, std::strlen(current), kPresetNameLength);
+    std::memcpy(name, current, take);
+    name[take] = 0;
     store_.addString("PRESET_NAME", name);
     char* chunk = nullptr;
     long length = 0;
@@ -469,23 +474,21 @@ bool CDiruvudev_ZentilPlugin::applyDataChunk(const char* data, long length)
     void* fx = nullptr;
     long fxLength = 0;
     incoming.getData("FX_DATA", &fx, fxLength);
-    if (!fx || fxLength <= 0)
+    if (!fx || fxLength <= 0 || !effect_->applyDataChunk(static_cast<const char*>(fx), fxLength))
         return false;
-    {
-        // The effect keeps its state for a record that is not an effect state; say so here.
-        CSettingStore probe;
-        if (!probe.setSettings(static_cast<char*>(fx), fxLength))
-            return false;
-    }
-    effect_->setDataChunk(static_cast<char*>(fx), fxLength);
 
     void* name = nullptr;
     long nameLength = 0;
     incoming.getData("PRESET_NAME", &name, nameLength);
     if (name) {
-        // The name field holds 127 characters; a record without a terminator is cut there.
+        // The name field holds 127 bytes; a longer record, or one without a terminator, is cut there at a
+        // character boundary.
         char text[kPresetNameLength + 1];
-        const size_t take = std::min<size_t>(static_cast<size_t>(std::max(nameLength, 0L)), kPresetNameLength);
+        const char* stored = static_cast<const char*>(name);
+        const size_t length = strnlen(stored, static_cast<size_t>(std::max(nameLength, 0L)));
+        size_t take = Core::Text::utf8CutLength(stored, length, kPresetNameLength);
+        if (take == length && length == static_cast<size_t>(std::max(nameLength, 0L)))
+            take = Core::Text::utf8CompleteLength(stored, take);  // no terminator: the record may end mid-character
         std::memcpy(text, name, take);
         text[take] = 0;
         effect_->setPresetName(text);

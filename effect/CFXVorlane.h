@@ -57,6 +57,9 @@ public:
     // The state chunk (taps, step pattern, parameters); the buffer stays the effect's until the next call.
     void getDataChunk(char** chunk, long& length) override;
     void setDataChunk(char* chunk, long length) override;
+    // False, changing nothing, for a chunk that is not a settings chunk, holds none of the effect's records
+    // or holds a parameter record that does not read.
+    bool applyDataChunk(const char* chunk, long length) override;
     int getParameterCount() const override { return kVorlaneParamCount; }
     const char* getEffectName() const override { return "Vorlane"; }
     Zentil::ParameterProperty* getParameterProperty(int number) override;

@@ -74,35 +74,51 @@ void CFXVorlane::getDataChunk(char** chunk, long& length)
 
 void CFXVorlane::setDataChunk(char* chunk, long length)
 {
+    applyDataChunk(chunk, length);
+}
+
+bool CFXVorlane::applyDataChunk(const char* chunk, long length)
+{
     if (!chunk || length <= 0)
-        return;
-    // The audio thread passes blocks dry while the load holds the lock.
+        return false;
     // Parsed into a store of its own: the chunk may be the buffer the last getDataChunk handed out, which
     // the effect's store owns.
     CSettingStore incoming;
-    if (!incoming.setSettings(chunk, length))
-        return; // not a settings chunk, or a damaged one: keep the current state rather than half of another
+    if (!incoming.setSettings(const_cast<char*>(chunk), length))
+        return false; // not a settings chunk, or a damaged one: keep the current state rather than half of another
+    // Everything is checked before anything changes: a chunk with none of our records, or with a parameter
+    // record that does not read, is not an effect state.
+    const unsigned char* taps = exactRecord(incoming, kTapsRecord, kTapsSize);
+    const unsigned char* patternBytes = exactRecord(incoming, kPatternRecord, kPatternSize);
+    void* parameters = nullptr;
+    long parametersLength = 0;
+    incoming.getData(kParametersRecord, &parameters, parametersLength);
+    if (parametersLength <= 0)
+        parameters = nullptr;
+    if (!taps && !patternBytes && !parameters)
+        return false;
+    if (parameters &&
+        !mPropertyManager.isReadableChunk(static_cast<const char*>(parameters), static_cast<unsigned long>(parametersLength)))
+        return false;
+
+    // The audio thread passes blocks dry while the load holds the lock.
     mLock.enter();
 
     const bool presetLoad = isLoadingPreset();
     mPropertyManager.beginSetProgram();
     if (!presetLoad) {
         mPropertyManager.setAllParamsToDefault();
-        const unsigned char* taps = exactRecord(incoming, kTapsRecord, kTapsSize);
         setNumSincTaps(taps ? getLE32(taps) : 16);
     }
 
-    if (const unsigned char* bytes = exactRecord(incoming, kPatternRecord, kPatternSize)) {
+    if (patternBytes) {
         int32_t pattern[kMaxSteps];
         for (int i = 0; i < kMaxSteps; ++i)
-            pattern[i] = getLE32(bytes + 4 * i);
+            pattern[i] = getLE32(patternBytes + 4 * i);
         setPattern(pattern);
     }
 
-    void* parameters = nullptr;
-    long parametersLength = 0;
-    incoming.getData(kParametersRecord, &parameters, parametersLength);
-    if (parameters && parametersLength > 0) {
+    if (parameters) {
         CInserFXPPIDConverter converter(mEffectSlot, mPadIndex, presetLoad);
         mPropertyManager.setChunkWithConverter(static_cast<char*>(parameters),
                                                static_cast<unsigned long>(parametersLength), &converter);
@@ -114,7 +130,10 @@ void CFXVorlane::setDataChunk(char* chunk, long length)
     applyPendingChanges();
 
     Ambri::CFXVorlaneEditor* panel = getPanel();
-    if (panel && panel->isOpen())
+    if (panel && panel->isOpen()) {
+        panel->setDirty(true);  // every view shows loaded values, not only the step grid
         panel->updateSequencer();
+    }
     mLock.leave();
+    return true;
 }

@@ -125,6 +125,14 @@ void CInsertFX::setDataChunk(char* chunk, long length)
     reset();
 }
 
+bool CInsertFX::applyDataChunk(const char* chunk, long length)
+{
+    if (!chunk || length <= 0 || !mPropertyManager.isReadableChunk(chunk, static_cast<unsigned long>(length)))
+        return false;
+    setDataChunk(const_cast<char*>(chunk), length);
+    return true;
+}
+
 void CInsertFX::setBypass(bool on)
 {
     mBypass = on;

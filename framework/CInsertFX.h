@@ -57,6 +57,9 @@ public:
     // Defaults (the shell's parameters keep theirs during a preset load), then the chunk through the ID
     // converter, then one notification per parameter and reset().
     virtual void setDataChunk(char* chunk, long length);
+    // The same load with its result: false, changing nothing, for a chunk this effect does not accept (here:
+    // anything but a readable parameter chunk). An effect with a chunk format of its own overrides both.
+    virtual bool applyDataChunk(const char* chunk, long length);
     virtual Ambri::CFXGenericEditor* getEditor() { return nullptr; }
     virtual void setBypass(bool on);
     virtual bool getBypass() const { return mBypass; }

@@ -7,7 +7,8 @@
 
 const char* getContentLocationRoot(const char*)
 {
-    static char root[kContentLocationSize];
+    // One buffer per thread: hosts may create instances on several threads at once.
+    thread_local char root[kContentLocationSize];
     char stored[260];
     gRegistryHandler.getString("ContentLocation", stored, "");
     if (stored[0]) {

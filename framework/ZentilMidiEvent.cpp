@@ -18,7 +18,7 @@ void decodeOne(ZentilMidiEvent& e)
         e.velocity = d2 / 127.0f;
         if (d2 == 0) {
             e.kind = ZentilMidiEvent::kNoteOff;
-            e.status = static_cast<uint8_t>(0x80 | e.channel);
+            e.status = 0x80;  // the channel stays in its own field
         }
         break;
     case 0x80:
@@ -50,6 +50,7 @@ void decodeOne(ZentilMidiEvent& e)
         // The adapter may have filled the kind itself.
         if (e.kind == ZentilMidiEvent::kNoteOn && e.velocity == 0.0f) {
             e.kind = ZentilMidiEvent::kNoteOff;
+            e.status = 0x80;
         } else if (e.kind == ZentilMidiEvent::kController) {
             if (d1 == 123)
                 e.kind = ZentilMidiEvent::kAllNotesOff;

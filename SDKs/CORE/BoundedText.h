@@ -46,5 +46,32 @@ inline bool appendBounded(char* destination, size_t capacity, const char* source
     return true;
 }
 
+// Where to cut text[0, length) to keep at most maxBytes bytes without splitting a UTF-8 character: text that
+// fits is kept whole, otherwise the cut moves back to the start of the character it would split.
+inline size_t utf8CutLength(const char* text, size_t length, size_t maxBytes)
+{
+    if (length <= maxBytes)
+        return length;
+    size_t cut = maxBytes;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    return cut;
+}
+
+// text[0, length) without a UTF-8 character that an earlier cut left incomplete at its end.
+inline size_t utf8CompleteLength(const char* text, size_t length)
+{
+    size_t start = length;
+    for (int back = 0; back < 3 && start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80; ++back)
+        --start;
+    if (start == 0)
+        return length;
+    const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
+    if (lead < 0xC0)
+        return length;
+    const size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    return length - (start - 1) < needed ? start - 1 : length;
+}
+
 } // namespace Text
 } // namespace Core

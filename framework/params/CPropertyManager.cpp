@@ -192,8 +192,8 @@ void CPropertyManager::replaceFirstNumber(const char* id, int slot, char* out, s
     std::snprintf(out, outSize, "%s", src);
 }
 
-bool CPropertyManager::setChunk(char* data, unsigned long length, int slot, const std::vector<long>& excluded,
-                                IIDConverter* converter)
+bool CPropertyManager::decodeChunk(const char* data, unsigned long length, std::vector<unsigned char>& body,
+                                   uint64_t& count) const
 {
     if (!data)
         return false;
@@ -223,7 +223,7 @@ bool CPropertyManager::setChunk(char* data, unsigned long length, int slot, cons
     const uint64_t stored = getLE32(header + 32);
     const uint64_t raw = getLE32(header + 36);
     const uint64_t recordSize = getLE32(header + 40);
-    const uint64_t count = getLE32(header + 44);
+    count = getLE32(header + 44);
 
     if (headerSize != kHeaderSize || recordSize != kRecordSize || count > kMaxRecords)
         return false;
@@ -234,7 +234,7 @@ bool CPropertyManager::setChunk(char* data, unsigned long length, int slot, cons
     if (checkVersion_ && (version < lowestVersion_ || version > highestVersion_))
         return false;
 
-    std::vector<unsigned char> body(static_cast<size_t>(raw) + 12, 0);
+    body.assign(static_cast<size_t>(raw) + 12, 0);
     const unsigned char* source = header + headerSize;
     if (compressed) {
         uLongf produced = static_cast<uLongf>(raw);
@@ -246,6 +246,23 @@ bool CPropertyManager::setChunk(char* data, unsigned long length, int slot, cons
         if (raw)
             std::memcpy(body.data(), source, static_cast<size_t>(raw));
     }
+    return true;
+}
+
+bool CPropertyManager::isReadableChunk(const char* data, unsigned long length) const
+{
+    std::vector<unsigned char> body;
+    uint64_t count = 0;
+    return decodeChunk(data, length, body, count);
+}
+
+bool CPropertyManager::setChunk(char* data, unsigned long length, int slot, const std::vector<long>& excluded,
+                                IIDConverter* converter)
+{
+    std::vector<unsigned char> body;
+    uint64_t count = 0;
+    if (!decodeChunk(data, length, body, count))
+        return false;
 
     for (uint64_t r = 0; r < count; ++r) {
         const unsigned char* rec = body.data() + r * kRecordSize;

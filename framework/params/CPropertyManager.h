@@ -52,6 +52,8 @@ public:
     long getChunk(char** out);
     // Applies a chunk; false when it was refused (nothing applied).
     bool setChunkWithConverter(char* data, unsigned long length, IIDConverter* converter);
+    // True when setChunk would take the chunk; changes nothing.
+    bool isReadableChunk(const char* data, unsigned long length) const;
     bool setChunk(char* data, unsigned long length, int slot, const std::vector<long>& excluded,
                   IIDConverter* converter);
 
@@ -63,6 +65,9 @@ public:
     static void replaceFirstNumber(const char* id, int slot, char* out, size_t outSize);
 
 private:
+    // Checks the chunk's header and unpacks its records into body.
+    bool decodeChunk(const char* data, unsigned long length, std::vector<unsigned char>& body, uint64_t& count) const;
+
     char identifier_[20];
     std::vector<ParameterProperty*> parameters_;
     std::vector<ParameterProperty*> automatable_;

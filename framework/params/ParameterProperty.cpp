@@ -1,5 +1,7 @@
 #include "framework/params/ParameterProperty.h"
 
+#include "SDKs/CORE/BoundedText.h"
+
 #include "framework/params/ParameterChangeListener.h"
 #include "framework/params/ParameterPropertySetup.h"
 
@@ -361,9 +363,8 @@ void ParameterProperty::setValue(const char* text)
     case kUnitText: {
         if (char* buffer = static_cast<char*>(getDataPointer())) {
             if (dataSize_ > 0) {
-                size_t n = std::strlen(text);
-                if (n > dataSize_ - 1)
-                    n = dataSize_ - 1;
+                // Cut at a character boundary, never inside a UTF-8 character.
+                const size_t n = Core::Text::utf8CutLength(text, std::strlen(text), dataSize_ - 1);
                 std::memmove(buffer, text, n);
                 buffer[n] = 0;
             }

@@ -1,7 +1,11 @@
 #include "framework/presets/CFileFormat.h"
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/RegularFile.h"
+
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace Zentil {
 
@@ -16,7 +20,8 @@ bool CFileFormat::loadFromFile(const char* path, char** buffer, long& length)
 {
     if (!path || !buffer)
         return false;
-    File file(std::fopen(path, "rb"));
+    // Only a regular file: a FIFO or device under the name must neither block nor be read without end.
+    File file(Platform::openRegularFileStream(path));
     if (!file)
         return false;
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
@@ -24,7 +29,9 @@ bool CFileFormat::loadFromFile(const char* path, char** buffer, long& length)
     const long size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
         return false;
-    std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(size) + 1]);
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
+    if (!bytes)
+        return false;
     if (size > 0 && std::fread(bytes.get(), 1, static_cast<size_t>(size), file.get()) != static_cast<size_t>(size))
         return false;
     *buffer = bytes.release();
@@ -36,12 +43,8 @@ bool CFileFormat::saveToFile(const char* path, const char* data, long length)
 {
     if (!path || length < 0 || (length > 0 && !data))
         return false;
-    File file(std::fopen(path, "wb"));
-    if (!file)
-        return false;
-    if (length > 0 && std::fwrite(data, 1, static_cast<size_t>(length), file.get()) != static_cast<size_t>(length))
-        return false;
-    return std::fclose(file.release()) == 0;
+    // Replaced whole through a temporary file, and only when the name holds a regular file or nothing.
+    return Platform::replaceFileContents(path, data, static_cast<size_t>(length));
 }
 
 void CFileFormat::releaseBuffer(char* buffer)

@@ -79,28 +79,82 @@ void CPresetInterface::cleanUp()
     mPresets.clear();
 }
 
+Wubrin::String CPresetInterface::presetEnding()
+{
+    return Wubrin::String::fromText(".") + getPresetType()->getExtension(0);
+}
+
 void CPresetInterface::addPreset(const char* folder, const char* fileName, bool inCategory)
 {
     if (!folder || !fileName || std::strchr(fileName, '/'))
         return;
-    const Wubrin::String ending = Wubrin::String::fromText(".") + getPresetType()->getExtension(0);
-    const char* found = std::strstr(fileName, ending.c_str());
-    if (!found || found[ending.size()] != 0)
+    const Wubrin::String ending = presetEnding();
+    if (!endsInOnly(fileName, ending.c_str()))
         return;
     char path[kPresetPathSize];
     if (!joinPath(path, sizeof path, folder, inCategory ? "/" : nullptr, fileName))
         return;
-    char name[kPresetPathSize];
-    if (!Core::File::getFileName(path, name, sizeof name))
-        return;
+    // The name is the file's own name without the ending, whatever ':' or '.' the folders hold.
     auto* info = new PRESET_INFO;
     info->path = copyText(path);
-    info->name = copyText(name);
-    if (inCategory) {
-        const char* slash = std::strrchr(folder, '/');
-        info->category = copyText(slash ? slash + 1 : folder);
-    }
+    const size_t nameLength = std::strlen(fileName) - ending.size();
+    info->name = new char[nameLength + 1];
+    std::memcpy(info->name, fileName, nameLength);
+    info->name[nameLength] = 0;
+    if (inCategory)
+        info->category = copyText(lastPathComponent(folder));
     mPresets.push_back(info);
+}
+
+bool CPresetInterface::isListable(const char* path)
+{
+    const char* folder = mPresetFolder.c_str();
+    const size_t folderLength = mPresetFolder.size();
+    if (folderLength == 0 || folderLength > kListedFolderBytes || std::strncmp(path, folder, folderLength) != 0)
+        return false;
+    const char* relative = path + folderLength;
+    const char* fileName = lastPathComponent(relative);
+    const bool inCategory = fileName != relative;
+    if (inCategory) {
+        const size_t categoryLength = static_cast<size_t>(fileName - relative) - 1;
+        if (relative[0] == '.' || categoryLength + 1 > kListedNameBytes || folderLength + categoryLength > kListedFolderBytes)
+            return false;
+    }
+    if (fileName[0] == '.' || std::strlen(fileName) > kListedNameBytes || !endsInOnly(fileName, presetEnding().c_str()))
+        return false;
+    char baseName[kPresetPathSize];
+    const size_t baseLength = std::strlen(fileName) - presetEnding().size();
+    std::memcpy(baseName, fileName, baseLength);
+    baseName[baseLength] = 0;
+    return acceptsPresetName(baseName, inCategory);
+}
+
+bool CPresetInterface::presetPathFor(const char* name, bool inFolder, char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return false;
+    out[0] = 0;
+    char given[kPresetPathSize];
+    if (!name || !joinPath(given, sizeof given, name))
+        return false;
+    toForwardSlashes(given);
+    const Wubrin::String ending = presetEnding();
+    const char* fileName = lastPathComponent(given);
+    const size_t fileLength = std::strlen(fileName);
+    const bool hasEnding = fileLength >= ending.size() && std::strcmp(fileName + fileLength - ending.size(), ending.c_str()) == 0;
+    if (inFolder) {
+        if (!isSafePresetRelativePath(given) ||
+            !joinPath(out, outSize, mPresetFolder.c_str(), given, hasEnding ? nullptr : ending.c_str()))
+            return false;
+        if (!isListable(out)) {
+            out[0] = 0;
+            return false;
+        }
+        return true;
+    }
+    if (given[0] != '/' || !isSafePresetName(fileName) || std::strstr(given, "/../"))
+        return false;
+    return joinPath(out, outSize, given, hasEnding ? nullptr : ending.c_str());
 }
 
 void CPresetInterface::refresh_list()
@@ -141,8 +195,9 @@ void CPresetInterface::setIndexToFile(const char* path, bool inFolder)
         mCurrentIndex = -1;
         return;
     }
+    // In the folder: the very file a save under that name writes.
     char wanted[kPresetPathSize];
-    const bool fits = joinPath(wanted, sizeof wanted, inFolder ? mPresetFolder.c_str() : path, inFolder ? path : nullptr);
+    bool fits = inFolder ? presetPathFor(path, true, wanted, sizeof wanted) : joinPath(wanted, sizeof wanted, path);
     refresh_list();
     if (!fits)
         return;
@@ -160,13 +215,15 @@ bool CPresetInterface::renameCurrentPreset(const char* newName)
     PRESET_INFO* current = getPresetInfo(mCurrentIndex);
     if (!current || !isSafePresetName(newName))
         return false;
+    // Same folder, same ending; the folder part runs to the last '/', whatever ':' it holds.
+    const size_t folderLength = static_cast<size_t>(lastPathComponent(current->path) - current->path);
     char folder[kPresetPathSize];
-    char extension[kPresetPathSize];
-    if (!joinPath(folder, sizeof folder, getFilePath(current->path)) ||
-        !joinPath(extension, sizeof extension, getFileExt(current->path)))
+    if (folderLength >= sizeof folder)
         return false;
+    std::memcpy(folder, current->path, folderLength);
+    folder[folderLength] = 0;
     char newPath[kPresetPathSize];
-    if (!joinPath(newPath, sizeof newPath, folder, newName, extension))
+    if (!joinPath(newPath, sizeof newPath, folder, newName, presetEnding().c_str()) || !isListable(newPath))
         return false;
     if (std::strcmp(newPath, current->path) == 0)
         return false;
@@ -196,23 +253,9 @@ bool CPresetInterface::doAskOverwriteFile(const char* name, bool inFolder)
 {
     if (!name)
         return false;
+    // The same file the save will write.
     char path[kPresetPathSize];
-    bool fits;
-    if (inFolder) {
-        char relative[kPresetPathSize];
-        if (!joinPath(relative, sizeof relative, name))
-            return false;
-        toForwardSlashes(relative);
-        if (mPresetFolder.empty() || !isSafePresetRelativePath(relative))
-            return false;
-        // The same name the save will use: the extension is added only when it is not there yet.
-        const Wubrin::String ending = Wubrin::String::fromText(".") + getPresetType()->getExtension(0);
-        const bool hasEnding = std::strcmp(getFileExt(relative), ending.c_str()) == 0;
-        fits = joinPath(path, sizeof path, mPresetFolder.c_str(), relative, hasEnding ? nullptr : ending.c_str());
-    } else {
-        fits = joinPath(path, sizeof path, name);
-    }
-    if (!fits)
+    if (inFolder ? !presetPathFor(name, true, path, sizeof path) : !joinPath(path, sizeof path, name))
         return false;
     toForwardSlashes(path);
     return askForOverwrite(path, true, nullptr);

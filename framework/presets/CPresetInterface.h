@@ -6,6 +6,7 @@
 #include "SDKs/CORE/WubrinString.h"
 #include "framework/presets/IPresetBrowserInterface.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -45,6 +46,17 @@ public:
     void setNameEdit(std::function<const char*()> readText) { mNameEdit = std::move(readText); }
 
 protected:
+    // The file a save under `name` writes: with inFolder, the preset folder, "name" or "category/name" and
+    // the ending unless the name already has it, and only when the list would show that file under that
+    // name; otherwise an absolute path with a safe file name and the ending. False (out empty) when refused.
+    bool presetPathFor(const char* name, bool inFolder, char* out, size_t outSize);
+    // True when the list shows a file at this path inside the preset folder.
+    bool isListable(const char* path);
+    // Whether the list shows a preset of this base name (in a category or directly in the folder).
+    virtual bool acceptsPresetName(const char* /*baseName*/, bool /*inCategory*/) const { return true; }
+    // "." and the extension.
+    Wubrin::String presetEnding();
+
     bool hasNameEdit() const { return static_cast<bool>(mNameEdit); }
     const char* nameEditText() const;
     void setCurrentIndex(int index) { mCurrentIndex = index; }

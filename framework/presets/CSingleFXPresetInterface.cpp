@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace Ambri {
@@ -63,13 +64,16 @@ bool CSingleFXPresetInterface::loadPreset(int index)
 {
     if (index >= getNumPresets())
         return false;  // a position the list no longer has
-    setCurrentIndex(index);
+    if (index < 0) {
+        setCurrentIndex(-1);
+        return false;
+    }
     PRESET_INFO* info = getPresetInfo(index);
-    if (!info)
-        return false;
     CSinglePresetFile file;
-    if (!file.loadFromFile(mEffect, info->path))
+    // A preset that is not applied changes nothing: neither the name nor the current preset.
+    if (!info || !file.loadFromFile(mEffect, info->path))
         return false;
+    setCurrentIndex(index);
     mHeader = file;
     char name[CSinglePresetFile::kPresetNameBufferSize];
     std::memcpy(name, mHeader.getPresetName(), sizeof name);
@@ -86,31 +90,27 @@ void CSingleFXPresetInterface::loadDefaultPreset()
     setCurrentIndex(-1);
 }
 
+namespace {
+// The folder part of a path, up to and with its last '/'; false when there is none or it does not fit.
+bool folderPart(const char* path, char* out, size_t outSize)
+{
+    const size_t length = static_cast<size_t>(lastPathComponent(path) - path);
+    if (length == 0 || length >= outSize)
+        return false;
+    std::memcpy(out, path, length);
+    out[length] = 0;
+    return true;
+}
+} // namespace
+
 bool CSingleFXPresetInterface::savePreset(const char* name, bool inFolder)
 {
     if (!name || !mEffect)
         return false;
-    char given[kPresetPathSize];
-    if (!joinPath(given, sizeof given, name))
-        return false;
-    toForwardSlashes(given);
-
+    // Only a file the list will show under the name given (in the folder), or a safe absolute path.
     char path[kPresetPathSize];
-    if (inFolder) {
-        if (!getPresetFolder()[0] || !isSafePresetRelativePath(given) || !joinPath(path, sizeof path, getPresetFolder(), given))
-            return false;
-    } else {
-        const char* slash = std::strrchr(given, '/');
-        if (given[0] != '/' || !slash || !isSafePresetName(slash + 1) || std::strstr(given, "/../") ||
-            !joinPath(path, sizeof path, given))
-            return false;
-    }
-    if (std::strcmp(getFileExt(path), kExtension) != 0) {
-        const size_t length = std::strlen(path);
-        if (length + sizeof kExtension > sizeof path)
-            return false;
-        std::memcpy(path + length, kExtension, sizeof kExtension);
-    }
+    if (!presetPathFor(name, inFolder, path, sizeof path))
+        return false;
 
     char* chunk = nullptr;
     long chunkLength = 0;
@@ -120,23 +120,32 @@ bool CSingleFXPresetInterface::savePreset(const char* name, bool inFolder)
 
     CSinglePresetFile header;
     header.setEffectName(mEffect->getEffectName());
-    char baseName[kPresetPathSize];
-    header.setPresetName(Core::File::getFileName(path, baseName, sizeof baseName));
+    const char* fileName = lastPathComponent(path);
+    const std::string baseName(fileName, std::strlen(fileName) - (sizeof kExtension - 1));
+    header.setPresetName(baseName.c_str());
     header.setChunkLength(static_cast<int32_t>(chunkLength));
 
     std::vector<char> bytes(CSinglePresetFile::kHeaderSize + static_cast<size_t>(chunkLength));
     header.toBytes(reinterpret_cast<unsigned char*>(bytes.data()));
     std::memcpy(bytes.data() + CSinglePresetFile::kHeaderSize, chunk, static_cast<size_t>(chunkLength));
 
-    if (inFolder && std::strchr(given, '/')) {
-        char folder[kPresetPathSize];
-        if (joinPath(folder, sizeof folder, getFilePath(path)))
-            mkDirRecursive(folder);
-    }
+    char folder[kPresetPathSize];
+    if (inFolder && folderPart(path, folder, sizeof folder))
+        mkDirRecursive(folder);
     if (saveBufferToFile(path, bytes.data(), static_cast<long>(bytes.size())) != 1)
         return false;
     mHeader = header;
     return true;
+}
+
+bool CSingleFXPresetInterface::acceptsPresetName(const char* baseName, bool inCategory) const
+{
+    // Directly in the folder the default preset is the start-up state, not a list entry; the same name in
+    // another case would be hidden as well, without being that state.
+    if (inCategory || !mEffect || !baseName)
+        return true;
+    const char* defaultName = mEffect->getDefaultPresetName();
+    return strcasecmp(baseName, defaultName) != 0 || std::strcmp(baseName, defaultName) == 0;
 }
 
 int CSingleFXPresetInterface::getInterfaceFlags() const
@@ -147,9 +156,9 @@ int CSingleFXPresetInterface::getInterfaceFlags() const
 
 void CSingleFXPresetInterface::addPreset(const char* folder, const char* fileName, bool inCategory)
 {
-    if (!inCategory && mEffect && fileName) {
-        char baseName[kPresetPathSize];
-        if (strcasecmp(Core::File::getFileName(fileName, baseName, sizeof baseName), mEffect->getDefaultPresetName()) == 0)
+    if (!inCategory && mEffect && fileName && endsInOnly(fileName, kExtension)) {
+        const std::string baseName(fileName, std::strlen(fileName) - (sizeof kExtension - 1));
+        if (strcasecmp(baseName.c_str(), mEffect->getDefaultPresetName()) == 0)
             return;
     }
     CPresetInterface::addPreset(folder, fileName, inCategory);
@@ -196,7 +205,7 @@ void CSingleFXPresetInterface::restoreFactory()
         if (!bytes)
             continue;
         char destinationFolder[kPresetPathSize];
-        if (joinPath(destinationFolder, sizeof destinationFolder, getFilePath(destination)))
+        if (folderPart(destination, destinationFolder, sizeof destinationFolder))
             mkDirRecursive(destinationFolder);
         saveBufferToFile(destination, bytes, static_cast<long>(length));
         closeResource(bytes);

@@ -25,12 +25,13 @@ public:
 
     void setPresetName(const char* name) override;
     const char* getNameEditPresetName() const override;
-    // True when the preset was applied. A preset that fails to load keeps the current name.
+    // True when the preset was applied. A preset that fails to load keeps the current name and index.
     bool loadPreset(int index) override;
     void loadDefaultPreset() override;
     // Writes the effect's state as a preset file through a temporary file. With inFolder the name is one
-    // safe name or "category/name" inside the preset folder; otherwise it is an absolute path whose file
-    // name is safe. False on any failure, without a message.
+    // safe name or "category/name" inside the preset folder, and the file must be one the list shows under
+    // that name; otherwise it is an absolute path whose file name is safe. False on any failure, without a
+    // message.
     bool savePreset(const char* name, bool inFolder) override;
     CAmbriselFileType* getPresetType() override { return &mFileType; }
     int getInterfaceFlags() const override;
@@ -43,6 +44,7 @@ public:
     CSinglePresetFile& getHeader() { return mHeader; }
 
 protected:
+    bool acceptsPresetName(const char* baseName, bool inCategory) const override;
     // The container restoreFactory reads: the linked factory container.
     virtual void getFactoryContainer(const char*& data, long& size);
 

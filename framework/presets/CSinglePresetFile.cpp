@@ -1,14 +1,21 @@
 #include "framework/presets/CSinglePresetFile.h"
 
+#include "SDKs/CORE/BoundedText.h"
 #include "framework/ByteOrder.h"
 #include "framework/CInsertFX.h"
+#include "framework/CSettingStore.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 
 namespace Ambri {
+
+const uint64_t CSinglePresetFile::kMaxChunkLength =
+    CSettingStore::kChunkHeaderSize + CSettingStore::kMaxRawSize + CSettingStore::kCompressionSlack;
 
 namespace {
 struct FileCloser {
@@ -16,11 +23,21 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// Cut to the field at a character boundary, never inside a UTF-8 character.
 void copyField(char* out, size_t fieldSize, const char* text)
 {
     std::memset(out, 0, fieldSize + 1);
     if (text)
-        std::strncpy(out, text, fieldSize);
+        std::memcpy(out, text, Core::Text::utf8CutLength(text, strnlen(text, fieldSize + 1), fieldSize));
+}
+
+// A field filled to its width by another writer may end in a cut character; that part is dropped.
+void readField(char* out, const unsigned char* field, size_t fieldSize)
+{
+    const char* text = reinterpret_cast<const char*>(field);
+    const size_t length = strnlen(text, fieldSize);
+    std::memset(out, 0, fieldSize + 1);
+    std::memcpy(out, text, length == fieldSize ? Core::Text::utf8CompleteLength(text, length) : length);
 }
 } // namespace
 
@@ -61,7 +78,7 @@ void CSinglePresetFile::fromBytes(const unsigned char* header)
 {
     clear();
     std::memcpy(mEffectName, header, kEffectNameSize);
-    std::memcpy(mPresetName, header + 65, kPresetNameSize);
+    readField(mPresetName, header + 65, kPresetNameSize);
     mChunkLength = static_cast<int32_t>(Zentil::getLE32(header + 196));
 }
 
@@ -69,11 +86,10 @@ bool CSinglePresetFile::loadFromFile(CInsertFX* effect, const char* path)
 {
     if (!effect || !path)
         return false;
-    File file(std::fopen(path, "rb"));
-    if (!file)
-        return false;
+    // A FIFO or device named like a preset must neither block nor be read.
     struct stat st;
-    if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+    File file(Platform::openRegularFileStream(path, &st));
+    if (!file || st.st_size < 0)
         return false;
     return loadFromStream(effect, file.get(), static_cast<uint64_t>(st.st_size));
 }
@@ -89,17 +105,21 @@ bool CSinglePresetFile::loadFromStream(CInsertFX* effect, FILE* file, uint64_t f
     read.fromBytes(header);
     if (std::strncmp(read.mEffectName, effect->getEffectName(), kEffectNameSize) != 0)
         return false;
-    if (read.mChunkLength < 0 || static_cast<uint64_t>(read.mChunkLength) > fileSize - kHeaderSize)
+    // Within the file and within what an effect chunk can hold, before anything is allocated.
+    if (read.mChunkLength <= 0 || static_cast<uint64_t>(read.mChunkLength) > kMaxChunkLength ||
+        static_cast<uint64_t>(read.mChunkLength) > fileSize - kHeaderSize)
         return false;
 
     const size_t length = static_cast<size_t>(read.mChunkLength);
-    std::unique_ptr<char[]> chunk(new char[length + 1]());
-    if (length > 0 && std::fread(chunk.get(), 1, length, file) != length)
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[length + 1]());
+    if (!chunk || std::fread(chunk.get(), 1, length, file) != length)
         return false;
 
     effect->beginSetPreset();
-    effect->setDataChunk(chunk.get(), static_cast<long>(length));
+    const bool applied = effect->applyDataChunk(chunk.get(), static_cast<long>(length));
     effect->endSetPreset();
+    if (!applied)
+        return false;
     *this = read;
     return true;
 }

@@ -26,10 +26,14 @@ public:
 
     CSinglePresetFile();
 
+    // The longest chunk a file may state: the largest settings chunk the effect's reader takes.
+    static const uint64_t kMaxChunkLength;
+
     // Applies the file's chunk to the effect between beginSetPreset and endSetPreset. True only when the chunk
-    // was applied: false without an effect, for a file that cannot be opened, is shorter than its header,
-    // names another effect, or states a chunk length that is negative or runs past the end of the file.
-    // The header record takes the file's header only when the answer is true.
+    // was applied: false without an effect, for a path that is not a regular file or cannot be opened, a file
+    // shorter than its header, one that names another effect, states a chunk length that is not positive,
+    // above kMaxChunkLength or past the end of the file, or whose chunk the effect refuses (which changes
+    // nothing). The header record takes the file's header only when the answer is true.
     bool loadFromFile(CInsertFX* effect, const char* path);
     using Zentil::CFileFormat::loadFromFile;
     // The same from an open stream positioned at the header, `fileSize` bytes long from there.

@@ -58,3 +58,19 @@ void toForwardSlashes(char* path)
         if (*path == '\\')
             *path = '/';
 }
+
+const char* lastPathComponent(const char* path)
+{
+    if (!path)
+        return "";
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+bool endsInOnly(const char* fileName, const char* ending)
+{
+    if (!fileName || !ending || !ending[0])
+        return false;
+    const char* found = std::strstr(fileName, ending);
+    return found && found[std::strlen(ending)] == 0;
+}

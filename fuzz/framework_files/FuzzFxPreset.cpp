@@ -1,25 +1,91 @@
-// Reads arbitrary bytes as a ".fxPreset" file into a small effect.
-#include "FuzzEffect.h"
+// Reads arbitrary bytes as a ".fxPreset" file into the tape-stop effect itself: the read stays inside the
+// bytes, a refused file changes nothing of the effect's state, and an accepted one leaves every parameter
+// finite and in its range.
+#include "effect/CFXVorlane.h"
+#include "framework/params/ParameterProperty.h"
 #include "framework/presets/CSinglePresetFile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// A private home (the effect reads preferences and its default preset there), removed at exit.
+std::string& homeFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void removeHome()
+{
+    std::error_code ignored;
+    if (!homeFolder().empty())
+        std::filesystem::remove_all(homeFolder(), ignored);
+}
+
+CFXVorlane& effect()
+{
+    static CFXVorlane* fx = [] {
+        char pattern[] = "/tmp/orl-fuzz-preset-XXXXXX";
+        if (const char* made = ::mkdtemp(pattern)) {
+            homeFolder() = made;
+            ::setenv("HOME", made, 1);
+            ::setenv("XDG_CONFIG_HOME", (homeFolder() + "/config").c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (homeFolder() + "/data").c_str(), 1);
+            std::atexit(removeHome);
+        }
+        return new CFXVorlane();
+    }();
+    return *fx;
+}
+
+std::vector<char> state(CFXVorlane& fx)
+{
+    char* chunk = nullptr;
+    long length = 0;
+    fx.getDataChunk(&chunk, length);
+    check(chunk && length > 0);
+    return std::vector<char>(chunk, chunk + length);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzSupport::FuzzEffect effect;
+    CFXVorlane& fx = effect();
+    const std::vector<char> before = state(fx);
     std::vector<char> bytes(data, data + size);
     bytes.push_back(0);  // fmemopen wants a non-empty buffer
     FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
     if (!file)
         return 0;
     Ambri::CSinglePresetFile preset;
-    if (preset.loadFromStream(&effect, file, size)) {
-        volatile size_t nameLength = std::strlen(preset.getPresetName());
-        (void)nameLength;
-    }
+    const bool loaded = preset.loadFromStream(&fx, file, size);
     std::fclose(file);
+    if (!loaded) {
+        check(state(fx) == before);
+        return 0;
+    }
+    check(std::strlen(preset.getPresetName()) <= Ambri::CSinglePresetFile::kPresetNameSize);
+    for (int i = 0; i < fx.getParameterCount(); ++i) {
+        Zentil::ParameterProperty* p = fx.getParameterProperty(i);
+        const float v = p->getCurrentValue();
+        check(std::isfinite(v) && v >= std::fmin(p->getMin(), p->getMax()) && v <= std::fmax(p->getMin(), p->getMax()));
+    }
     return 0;
 }

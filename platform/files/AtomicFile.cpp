@@ -56,6 +56,13 @@ bool replaceFileContents(const std::string& requested, const void* data, size_t 
         return false;
     }
     const std::string path = resolveTarget(requested);
+    // Only a regular file is ever replaced: a folder, device, FIFO or socket under the name (or behind its
+    // link) stays as it is, and nothing is opened on it.
+    struct stat target;
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        errno = S_ISDIR(target.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -81,8 +88,8 @@ bool replaceFileContents(const std::string& requested, const void* data, size_t 
     struct stat old;
     bool ok = true;
     if (::stat(path.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) {
-            errno = EISDIR;
+        if (!S_ISREG(old.st_mode)) {
+            errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
             ok = false;
         } else {
             ok = ::fchmod(fd, old.st_mode & 07777) == 0;

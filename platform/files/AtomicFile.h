@@ -8,8 +8,10 @@ namespace Platform {
 
 // Writes the bytes to a new hidden file beside `path`, flushes it to disk and renames it over `path`.
 // An existing file keeps its permission bits; a new one gets 0666 less the umask. A symbolic link at `path`
-// is followed, so the file it names is replaced. On any failure (open, short or failed write, flush, rename)
-// the old file stays untouched, the temporary file is removed, errno tells why and the answer is false.
+// is followed, so the file it names is replaced and the link kept. Only a regular file is replaced: when the
+// name (or its link) leads to a folder (EISDIR) or a device, FIFO or socket (EINVAL), nothing is opened or
+// written. On any failure (open, short or failed write, flush, rename) the old file stays untouched, the
+// temporary file is removed, errno tells why and the answer is false.
 bool replaceFileContents(const std::string& path, const void* data, size_t size);
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferencesStore.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -59,11 +60,11 @@ private:
     int mFd;
 };
 
-// Reads the whole file; a missing file is an empty domain.
+// Reads the whole file; a missing file is an empty domain. Anything but a regular file is not read.
 bool readFile(const std::string& path, std::string& contents)
 {
     contents.clear();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(openRegularFile(path.c_str()));
     if (fd.get() < 0)
         return errno == ENOENT;
     char buffer[4096];
@@ -141,6 +142,10 @@ void parse(const char* data, size_t size, Values& values)
         const char* lineEnd = p;
         while (lineEnd < end && *lineEnd != '\n')
             ++lineEnd;
+        const char* next = lineEnd < end ? lineEnd + 1 : end;
+        // A file edited by hand may end its lines with CR LF; a CR we wrote is always escaped.
+        if (lineEnd > p && lineEnd[-1] == '\r')
+            --lineEnd;
         if (lineEnd > p && *p != '#') {
             std::string key, value;
             bool ok = false;
@@ -151,7 +156,7 @@ void parse(const char* data, size_t size, Values& values)
                     values[key] = value;
             }
         }
-        p = lineEnd < end ? lineEnd + 1 : end;
+        p = next;
     }
 }
 

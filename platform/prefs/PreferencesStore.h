@@ -25,7 +25,8 @@ bool setValue(const std::string& domain, const std::string& key, const std::stri
 bool synchronize(const std::string& domain);
 
 // The file format: one "key=value" line per entry; '\\', '\n', '\r', '=' and a leading '#' are escaped with
-// '\\'. Lines starting with '#' and malformed lines are ignored; a later line wins over an earlier one.
+// '\\'. Lines starting with '#' and malformed lines are ignored; a later line wins over an earlier one. Lines
+// may end in CR LF.
 void parse(const char* data, size_t size, Values& values);
 std::string serialize(const Values& values);
 

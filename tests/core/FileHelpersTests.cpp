@@ -1,14 +1,20 @@
 #include "SDKs/CORE/FileHelpers.h"
 #include "SDKs/CORE/System.h"
+#include "tests/core/FifoGuard.h"
 #include "tests/core/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 
 using TestSupport::TempHome;
 
@@ -234,6 +240,63 @@ TEST_F(FileSystemTest, SaveBufferReplacesTheFileWhole)
     EXPECT_EQ(0, saveBufferToFile(at("folder").c_str(), first, 5));
     EXPECT_EQ(0, saveBufferToFile(path.c_str(), first, -1));
     EXPECT_EQ(-1, Core::File::saveBufferToFile(nullptr, first, 5));
+}
+
+// Only regular files are replaced: whatever else sits under the name, or behind its link, stays as it was.
+TEST_F(FileSystemTest, SaveBufferNeverReplacesWhatIsNotARegularFile)
+{
+    ASSERT_EQ(0, ::mkfifo(at("pipe").c_str(), 0600));
+    ASSERT_EQ(0, ::symlink(at("pipe").c_str(), at("pipe-link").c_str()));
+    // A device node of our own (where we may make one): a broken writer must never get at a real one.
+    const bool haveDevice = ::mknod(at("device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (haveDevice) {
+        ASSERT_EQ(0, ::symlink(at("device").c_str(), at("device-link").c_str()));
+    }
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = at("socket");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(0, ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    ASSERT_EQ(0, ::symlink(socketPath.c_str(), at("socket-link").c_str()));
+    ASSERT_EQ(1, Core::File::mkDirRecursive(at("folder").c_str()));
+    ASSERT_EQ(0, ::symlink(at("folder").c_str(), at("folder-link").c_str()));
+
+    struct Case {
+        const char* name;
+        int expectedErrno;
+        mode_t kind;  // of what the name leads to, which must stay
+    };
+    char bytes[] = "settings";
+    std::vector<Case> cases = {Case{"pipe", EINVAL, S_IFIFO},         Case{"pipe-link", EINVAL, S_IFIFO},
+                               Case{"socket", EINVAL, S_IFSOCK},      Case{"socket-link", EINVAL, S_IFSOCK},
+                               Case{"folder", EISDIR, S_IFDIR},       Case{"folder-link", EISDIR, S_IFDIR}};
+    if (haveDevice)
+        cases.push_back(Case{"device-link", EINVAL, S_IFCHR});
+    for (const Case& c : cases) {
+        int result = -1;
+        errno = 0;
+        int why = 0;
+        EXPECT_TRUE(TestSupport::returnsWithoutBlocking(at("pipe"), [&] {
+            result = saveBufferToFile(at(c.name).c_str(), bytes, 8);
+            why = errno;
+        })) << c.name;
+        EXPECT_EQ(0, result) << c.name;
+        EXPECT_EQ(c.expectedErrno, why) << c.name;
+        struct stat st;
+        ASSERT_EQ(0, ::stat(at(c.name).c_str(), &st)) << c.name;
+        EXPECT_EQ(c.kind, st.st_mode & S_IFMT) << c.name;
+    }
+    ::close(sock);
+    // No temporary file is left behind.
+    std::vector<std::string> names = TestSupport::listNames(home.root());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {"folder", "folder-link", "pipe", "pipe-link", "socket", "socket-link"};
+    if (haveDevice)
+        expected.insert(expected.begin(), {"device", "device-link"});
+    EXPECT_EQ(expected, names);
 }
 
 // Lowers the file-size limit so that writes fail part-way, like a full disk, and restores it afterwards.

@@ -1,12 +1,15 @@
 #include "SDKs/CORE/COSPreferences.h"
 #include "SDKs/CORE/CRegistryHandler.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "tests/core/FifoGuard.h"
 #include "tests/core/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -167,6 +170,52 @@ TEST_F(PreferencesTest, DamagedFilesAreReadAsFarAsTheyMakeSense)
     const std::string written = Platform::Preferences::serialize(original);
     Platform::Preferences::parse(written.data(), written.size(), values);
     EXPECT_EQ(original, values);
+}
+
+TEST_F(PreferencesTest, HandEditedFilesWithCrLfLineEnds)
+{
+    ASSERT_EQ(0, ::mkdir((home.root() + "/config").c_str(), 0700));
+    {
+        std::ofstream out(domainFile(), std::ios::binary);
+        out << "# edited by hand\r\nContentLocation=/home/me/MyPresets\r\nAutomtionSync=OFF\r\nKeep=a\\rb\r\n";
+    }
+    COSPreferences prefs("ORLIMAX", "QUENTA Vorlane");
+    char value[260];
+    ASSERT_TRUE(prefs.getString("ContentLocation", value, ""));
+    EXPECT_STREQ("/home/me/MyPresets", value);
+    ASSERT_TRUE(prefs.getString("AutomtionSync", value, ""));
+    EXPECT_STREQ("OFF", value);
+    ASSERT_TRUE(prefs.getString("Keep", value, ""));
+    EXPECT_STREQ("a\rb", value);  // an escaped CR is part of the value
+}
+
+// A preferences file that is a FIFO, or a link to one, is neither read nor replaced: reads give the
+// defaults, writes fail, and neither waits for a writer that never comes.
+TEST_F(PreferencesTest, AFileThatIsNoRegularFileGivesDefaultsAndRefusesWrites)
+{
+    ASSERT_EQ(0, ::mkdir((home.root() + "/config").c_str(), 0700));
+    const std::string pipe = home.root() + "/pipe";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "link to a FIFO" : "FIFO");
+        ::unlink(domainFile().c_str());
+        ASSERT_EQ(0, linked ? ::symlink(pipe.c_str(), domainFile().c_str()) : ::mkfifo(domainFile().c_str(), 0600));
+        COSPreferences prefs("ORLIMAX", "QUENTA Vorlane");
+        char value[260] = "";
+        bool found = true, stored = true;
+        EXPECT_TRUE(TestSupport::returnsWithoutBlocking(linked ? pipe : domainFile(), [&] {
+            found = prefs.getString("AutomtionSync", value, "16");
+            stored = prefs.setString("AutomtionSync", "OFF");
+        }));
+        EXPECT_FALSE(found);
+        EXPECT_STREQ("16", value);
+        EXPECT_FALSE(stored);
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(domainFile().c_str(), &st));
+        EXPECT_EQ(linked ? S_IFLNK : S_IFIFO, st.st_mode & S_IFMT);
+        ASSERT_EQ(0, ::stat(pipe.c_str(), &st));
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
 }
 
 TEST_F(PreferencesTest, UnusableDomainsFail)

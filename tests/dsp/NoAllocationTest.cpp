@@ -3,11 +3,13 @@
 #include "dsp/CSimpleDelay.h"
 #include "dsp/CSimpleStereoDelay.h"
 #include "dsp/FXLimiter.h"
+#include "platform/ipp/ipps.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,46 @@ TEST(NoAllocation, CounterSeesAllocations)
     int* volatile seen = p.get(); // observed, so the compiler may not elide the allocation
     (void)seen;
     EXPECT_GE(disarmAllocationCounter(), 1u);
+}
+
+// Every allocator the audio code could reach is counted, not only operator new.
+TEST(NoAllocation, CounterSeesEveryAllocator)
+{
+    void* volatile sink = nullptr;  // observed, so no allocation is elided
+    struct Case {
+        const char* what;
+        void (*allocateAndFree)(void* volatile&);
+    };
+    const Case cases[] = {
+        {"malloc", [](void* volatile& out) { out = std::malloc(24); std::free(out); }},
+        {"calloc", [](void* volatile& out) { out = std::calloc(3, 8); std::free(out); }},
+        {"realloc", [](void* volatile& out) { out = std::realloc(nullptr, 24); std::free(out); }},
+        {"posix_memalign", [](void* volatile& out) {
+             void* p = nullptr;
+             if (::posix_memalign(&p, 64, 128) == 0)
+                 out = p;
+             std::free(p);
+         }},
+        {"aligned_alloc", [](void* volatile& out) { out = std::aligned_alloc(64, 128); std::free(out); }},
+        {"ippsMalloc_32f", [](void* volatile& out) {
+             Ipp32f* p = ippsMalloc_32f(100);
+             out = p;
+             ippsFree(p);
+         }},
+        {"aligned new", [](void* volatile& out) {
+             struct alignas(64) Wide {
+                 float lanes[16];
+             };
+             auto p = std::make_unique<Wide>();
+             out = p.get();
+         }},
+    };
+    for (const Case& c : cases) {
+        armAllocationCounter();
+        c.allocateAndFree(sink);
+        EXPECT_EQ(disarmAllocationCounter(), 1u) << c.what;
+        EXPECT_GE(TestSupport::largestAllocationSinceArming(), 24u) << c.what;
+    }
 }
 
 struct LimiterMode {

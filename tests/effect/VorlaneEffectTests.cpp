@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <string>
@@ -15,6 +17,8 @@
 
 #include "editor/CFXVorlaneEditor.h"
 #include "effect/CParameterProperty.h"
+#include "framework/CSettingStore.h"
+#include "framework/presets/CSinglePresetFile.h"
 #include "tests/effect/EffectTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -47,23 +51,63 @@ TEST(VorlaneEffect, ParameterTableAndRegistration)
     EXPECT_EQ(getPluginID(), 0x5A716C6FL);
     EXPECT_FALSE(getPluginHasSidechain());
 
+    // The whole table, as the effect's parameters carry it.
     struct Row {
-        int number;
-        const char* id;
+        const char* suffix;
         const char* name;
-        float value;
+        const char* shortName;
+        float min, max, def;
+        int unit;
+        float curve;
+        char hook;  // 'p': render callback with the effect, 'r': plain renderer, '-': none
     };
-    for (const Row r : {Row{0, "#FX#kPad1FX0_Stop", "Stop", 0.0f}, Row{1, "#FX#kPad1FX0_P.DWNLength", "Power Down Length", 150.0f},
-                        Row{7, "#FX#kPad1FX0_P.UPLength", "Power Up Length", 1.0f}, Row{11, "#FX#kPad1FX0_SeqLength", "Sequencer Length", 7.0f},
-                        Row{14, "#FX#kPad1FX0_SeqResolution", "Sequencer Resolution", 1.0f},
-                        Row{20, "#FX#kPad1FX0_CFXFade", "X-Fade Pow. Up -> Original", 1.0f},
-                        Row{21, "#FX#kPad1FX0_CFFade", "Fade In without Power Up", 3.0f}}) {
-        Zentil::ParameterProperty* p = fx.getParameterProperty(r.number);
+    const Row rows[22] = {
+        {"Stop", "Stop", "Stop", 0, 1, 0, 8, 0, '-'},
+        {"P.DWNLength", "Power Down Length", "P.down Length", 5, 5000, 150, 0, 20, 'p'},
+        {"P.DWNCurve", "Power Down Curve", "P.down Curve", -1, 1, 0, 1, 0, '-'},
+        {"Range", "Range", "Range", 0, 1, 1, 1, 0, '-'},
+        {"VolMod", "Volume Modifier", "VolumeMod", 0, 1, 0, 1, 0, '-'},
+        {"TapeSlip", "Tape Slip", "TapeSlip", 0, 1, 0, 1, 0, '-'},
+        {"SlipRate", "Slip Rate", "Slip Rate", 2, 20, 10, 5, 0.17f, 'p'},
+        {"P.UPLength", "Power Up Length", "P.up Length", 0, 5000, 1, 0, 20, 'p'},
+        {"P.UPCurve", "Power Up Curve", "P.up Curve", -1, 1, 0, 1, 0, '-'},
+        {"FilterAmnt", "Filter Amount", "FilterAmnt", 0, 1, 0, 1, 0, '-'},
+        {"StepSize", "Step Size", "Step Size", 0, 1, 0, 1, 0, '-'},
+        {"SeqLength", "Sequencer Length", "Seq. Length", 0, 15, 7, 13, 0, 'p'},
+        {"SeqOffset", "Sequencer Offset", "Seq. Offset", -0.5f, 0.5f, 0, 1, 0, 'p'},
+        {"SeqOnOff", "Sequencer On/Off", "Seq. On/Off", 0, 1, 0, 8, 0, '-'},
+        {"SeqResolution", "Sequencer Resolution", "Seq. Resltn", 0, 4, 1, 13, 0, 'r'},
+        {"SlipPrePost", "Steps Slip On/Off", "Steps Slip", 0, 1, 0, 8, 0, '-'},
+        {"FilterSlip", "Filter Slip On/Off", "Filter Slip", 0, 1, 0, 8, 0, '-'},
+        {"VolumeSlip", "Volume Slip On/Off", "Volume Slip", 0, 1, 0, 8, 0, '-'},
+        {"FilterCurve", "Filter Curve", "Filter Curve", -1, 1, 0, 1, 0, '-'},
+        {"VolumeCurve", "Volume Curve", "Volume Curve", -1, 1, 0, 1, 0, '-'},
+        {"CFXFade", "X-Fade Pow. Up -> Original", "X-Fd Pow. Up -> Org", 0, 1, 1, 1, 0, '-'},
+        {"CFFade", "Fade In without Power Up", "Fd In wthout Pow. Up", 0, 100, 3, 0, 10, '-'},
+    };
+    for (int number = 0; number < 22; ++number) {
+        const Row& r = rows[number];
+        SCOPED_TRACE(r.suffix);
+        Zentil::ParameterProperty* p = fx.getParameterProperty(number);
         ASSERT_NE(p, nullptr);
-        EXPECT_STREQ(p->getID(), r.id);
+        EXPECT_EQ(p->getParameterNumber(), number);
+        EXPECT_EQ(std::string(p->getID()), std::string("#FX#kPad1FX0_") + r.suffix);
         EXPECT_STREQ(p->getParamLongName(), r.name);
-        EXPECT_EQ(p->getCurrentValue(), r.value);
+        EXPECT_STREQ(p->getParamShortName(), r.shortName);
+        EXPECT_EQ(p->getMin(), r.min);
+        EXPECT_EQ(p->getMax(), r.max);
+        EXPECT_EQ(p->getDefaultValue(), r.def);
+        EXPECT_EQ(p->getCurrentValue(), r.def);
+        EXPECT_EQ(int(p->getUnitType()), r.unit);
+        EXPECT_FLOAT_EQ(p->getCurve(), r.curve);
         EXPECT_TRUE(p->isAutomateable());
+        EXPECT_EQ(p->getParameterRenderHook() != nullptr, r.hook == 'p');
+        EXPECT_EQ(p->getPlainRenderHook() != nullptr, r.hook == 'r');
+        if (r.hook == 'p')
+            EXPECT_EQ(p->getDataPointer(), static_cast<void*>(&fx));
+        // The static table says the same.
+        EXPECT_EQ(std::string(gVorlaneParams[number].idTemplate), std::string("#FX#kPad%iFX%i_") + r.suffix);
+        EXPECT_EQ(gVorlaneParams[number].initialValue, r.def);
     }
     EXPECT_NE(dynamic_cast<CParameterProperty*>(fx.getParameterProperty(1)), nullptr);
     EXPECT_NE(dynamic_cast<CParameterProperty*>(fx.getParameterProperty(7)), nullptr);
@@ -185,6 +229,67 @@ TEST(VorlaneEffect, RestoredStopStartsAPowerDownWhateverTheReactionOrder)
     setParam(fx, kVorSeqOnOff, 1.0f);
     setParam(fx, kVorSeqOnOff, 0.0f);
     EXPECT_EQ(fx.getParameterProperty(kVorStop)->getCurrentValue(), 1.0f);
+}
+
+// A state load with the panel open leaves the whole panel to be redrawn, not only the step grid.
+TEST(VorlaneEffect, StateLoadMarksTheWholeOpenPanelDirty)
+{
+    CFXVorlane source;
+    setParam(source, kVorRange, 0.5f);
+    char* chunk = nullptr;
+    long length = 0;
+    source.getDataChunk(&chunk, length);
+    std::vector<char> saved(chunk, chunk + length);
+
+    CFXVorlane fx;
+    Ambri::CFXVorlaneEditor* panel = static_cast<Ambri::CFXVorlaneEditor*>(fx.getEditor());
+    fx.setDataChunk(saved.data(), long(saved.size()));
+    EXPECT_FALSE(panel->takeDirty());  // closed: nothing to redraw
+    panel->setOpen(true);
+    fx.setDataChunk(saved.data(), long(saved.size()));
+    EXPECT_TRUE(panel->takeDirty());
+    EXPECT_TRUE(panel->takeSequencerDirty());
+    EXPECT_FALSE(panel->takeDirty());
+}
+
+// A preset file whose chunk the effect does not take is not loaded and changes nothing.
+TEST(VorlaneEffect, PresetFileWithARefusedChunkChangesNothing)
+{
+    CFXVorlane source;
+    setParam(source, kVorRange, 0.3f);
+    char* chunk = nullptr;
+    long length = 0;
+    source.getDataChunk(&chunk, length);
+    const std::string good(chunk, size_t(length));
+
+    auto file = [](const std::string& body) {
+        std::string h(200, '\0');
+        std::memcpy(&h[0], "Vorlane", 7);
+        std::memcpy(&h[65], "Named", 5);
+        for (int i = 0; i < 4; ++i)
+            h[196 + i] = char(uint32_t(body.size()) >> (8 * i));
+        return h + body;
+    };
+    CSettingStore foreign;
+    foreign.addData("OTHER", "abc", 3);
+    char* foreignChunk = nullptr;
+    long foreignLength = 0;
+    foreign.getSettings(&foreignChunk, foreignLength);
+
+    CFXVorlane fx;
+    setParam(fx, kVorRange, 0.8f);
+    const std::string path = gHome.root + "/preset.fxPreset";
+    for (const std::string& body : {std::string(300, 'G'), std::string(300, '\0'), std::string(foreignChunk, size_t(foreignLength))}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << file(body);
+        Ambri::CSinglePresetFile preset;
+        EXPECT_FALSE(preset.loadFromFile(&fx, path.c_str()));
+        EXPECT_FLOAT_EQ(fx.getParameterProperty(kVorRange)->getCurrentValue(), 0.8f);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << file(good);
+    Ambri::CSinglePresetFile preset;
+    EXPECT_TRUE(preset.loadFromFile(&fx, path.c_str()));
+    EXPECT_FLOAT_EQ(fx.getParameterProperty(kVorRange)->getCurrentValue(), 0.3f);
+    EXPECT_STREQ(preset.getPresetName(), "Named");
 }
 
 struct StepCase {
@@ -421,6 +526,46 @@ TEST(VorlaneEffect, ProcessDoesNotAllocate)
         host.time.samplePosition += 1024;
     }
     EXPECT_EQ(allocations, 0);
+}
+
+// With the panel open, every block's output (both channels) reaches the scope: each point holds the
+// minimum and maximum of its 662 samples (3000 ms over 200 points at 44.1 kHz).
+TEST(VorlaneEffect, ScopeShowsTheMinimumAndMaximumOfTheOutput)
+{
+    CFXVorlane fx;
+    Host host(fx, 44100.0f, 512);
+    Ambri::CFXVorlaneEditor* panel = static_cast<Ambri::CFXVorlaneEditor*>(fx.getEditor());
+    panel->setOpen(true);
+    setParam(fx, kVorPowerDownLength, 5000.0f);
+    setParam(fx, kVorStop, 1.0f);  // a slow power down: the output is not the input
+    const long points = 12, n = 662 * points;
+    const size_t frames = static_cast<size_t>(n);
+    std::vector<float> l(frames), r(frames), ol(frames), orr(frames);
+    for (long i = 0; i < n; ++i) {
+        l[size_t(i)] = 0.6f * std::sin(float(i) * 0.003f);
+        r[size_t(i)] = 0.4f * std::cos(float(i) * 0.011f) + 0.1f;
+    }
+    for (long pos = 0; pos < n; pos += 512) {
+        const long m = std::min(512L, n - pos);
+        float* in[2] = {l.data() + pos, r.data() + pos};
+        float* out[2] = {ol.data() + pos, orr.data() + pos};
+        fx.process(in, out, host.time, m);
+        host.time.samplePosition += double(m);
+    }
+    ASSERT_NE(ol, l);
+    Ambri::CMultiLayerScopeDataProvider& scope = fx.getScopeDataProvider();
+    std::vector<Ambri::IScopeDataProvider::scope_data_point_t> ring(200);
+    ASSERT_TRUE(scope.getScopeData(0, ring.data(), 200));
+    for (long k = 0; k < points; ++k) {
+        float lo = ol[size_t(662 * k)], hi = lo;
+        for (long i = 662 * k; i < 662 * (k + 1); ++i) {
+            lo = std::min({lo, ol[size_t(i)], orr[size_t(i)]});
+            hi = std::max({hi, ol[size_t(i)], orr[size_t(i)]});
+        }
+        const auto& point = ring[size_t(200 - points + k)];  // oldest first
+        EXPECT_EQ(point.minimum, lo) << "point " << k;
+        EXPECT_EQ(point.maximum, hi) << "point " << k;
+    }
 }
 
 TEST(VorlaneEffect, BypassPassesInputAndSkipsTheRing)

@@ -428,3 +428,158 @@ TEST(VorlaneEngine, CurveAndQuantiserMatchTheirFormulas)
     EXPECT_EQ(CVorlaneEngine::quantise(0.6f, 1.0f), 1.0f);
     EXPECT_EQ(CVorlaneEngine::quantise(0.4f, 1.0f), 0.0f);
 }
+
+namespace {
+
+// The engine's output for a mono input, with the given settings and switches, after a Stop.
+struct PowerDownRun {
+    Settings settings;
+    float filterCurve = 0.0f;  // parameter value -1 ... 1
+    bool filterSlip = false;
+    bool volumeSlip = false;
+
+    std::vector<float> operator()(const std::vector<float>& in) const
+    {
+        CVorlaneEngine e;
+        apply(e, settings);
+        e.filterCurve = 7.0f * filterCurve;
+        e.state.filterSlipOn = filterSlip;
+        e.state.volumeSlipOn = volumeSlip;
+        e.switchStopState(true);
+        return run(e, in, 100);
+    }
+};
+
+double wobble(double depth, double phase)
+{
+    return (1.0 - depth) + (std::sin(M_PI * phase) + 1.0) * 0.5 * depth;
+}
+
+} // namespace
+
+// The low-pass follows the filter value F of each sample: cutoff control F x 0.95 + 0.05 and resonance 1 - F,
+// F from the linear filter envelope through the filter curve and the amount (and, with filter slip, lifted
+// by the wobble). Compared with a state-variable filter of our own driven by those controls.
+TEST(VorlaneEngine, FilterCutoffAndResonanceFollowTheFilterValue)
+{
+    for (const bool slip : {false, true}) {
+        SCOPED_TRACE(slip ? "filter slip" : "no slip");
+        PowerDownRun dry;
+        dry.settings.range = 0.0f;  // speed 1: the filter is all that differs
+        dry.settings.powerDownMs = 150.0f;
+        dry.settings.slipDepth = slip ? 0.8f : 0.0f;
+        dry.settings.slipRate = 7.0f;
+        dry.filterSlip = slip;
+        PowerDownRun wet = dry;
+        wet.settings.filterAmount = 0.7f;
+        wet.filterCurve = 0.3f;
+
+        const int pd = 6615;
+        const std::vector<float> in = noise(size_t(pd) - 500, 11);
+        const std::vector<float> x = dry(in);
+        const std::vector<float> y = wet(in);
+
+        DSP::Filter::CFilter_StateVariable reference;
+        reference.mode = 1;
+        reference.setSamplerate(44100.0f);
+        reference.resetModule();
+        const float amount = 0.7f;
+        const double inc = 7.0 / 44100.0;
+        int compared = 0;
+        float envelope = 1.0f;  // a linear ramp kept in single precision, one step a sample
+        for (size_t i = 0; i < x.size(); ++i) {
+            envelope = std::clamp(float(double(envelope) - 1.0 / pd), 0.0f, 1.0f);
+            float f = envelope;
+            if (slip)
+                f = f + (1.0f - f) * float(wobble(0.8, double(i) * inc) * f * amount);
+            const float p = (1.0f - amount) + amount * CVorlaneEngine::curve(f, -3.0f * 7.0f * 0.3f);
+            reference.setParameter(0, p * 0.95f + 0.05f);
+            reference.setParameter(1, 1.0f - p);
+            reference.update(0);
+            float l = x[i], r = x[i];
+            float* pair[2] = {&l, &r};
+            reference.process(pair, 1, 0);
+            if ((1.0f - p) * 20.0f < 1.0f)
+                continue;  // still blending in from the open filter
+            ASSERT_NEAR(y[i], l, 2e-4) << "sample " << i << " of " << x.size();
+            ++compared;
+        }
+        EXPECT_GT(compared, 2000);
+    }
+}
+
+// Volume slip multiplies the volume by 1 - w e x Volume Modifier, w the slip wobble; off, it does nothing.
+TEST(VorlaneEngine, VolumeSlipWobblesTheVolume)
+{
+    PowerDownRun plain;
+    plain.settings.range = 0.0f;
+    plain.settings.volumeModifier = 0.6f;
+    plain.settings.slipDepth = 0.8f;
+    plain.settings.slipRate = 7.0f;
+    PowerDownRun slipping = plain;
+    slipping.volumeSlip = true;
+
+    const int pd = 6615;
+    const std::vector<float> in(size_t(pd) - 500, 0.5f);
+    const std::vector<float> x = plain(in);
+    const std::vector<float> y = slipping(in);
+    for (size_t i = 0; i < x.size(); i += 50) {
+        const double e = double(i + 1) / pd;
+        const double expected = 1.0 - float(wobble(0.8, double(i) * 7.0 / 44100.0) * e * 0.6);
+        ASSERT_GT(std::fabs(x[i]), 0.01f);
+        EXPECT_NEAR(y[i] / x[i], expected, 1e-4) << "sample " << i;
+    }
+}
+
+// Steps slip puts the wobbled speed on the quantiser's steps too: a handful of speeds instead of a
+// continuum.
+TEST(VorlaneEngine, StepsSlipStepsTheWobbledSpeed)
+{
+    auto distinctSpeeds = [](bool stepsSlip) {
+        CVorlaneEngine e;
+        Settings s;
+        s.powerDownMs = 300.0f;
+        s.slipDepth = 0.7f;
+        s.slipRate = 9.0f;
+        s.stepSize = 0.5f;
+        apply(e, s);
+        e.state.stepsSlip = stepsSlip;
+        e.switchStopState(true);
+        const std::vector<double> speeds = measureSpeeds(e, sine(12000, 300.0, 44100.0));
+        std::set<long> seen;
+        for (size_t i = 10; i < speeds.size(); ++i)
+            if (speeds[i] > 1e-6)
+                seen.insert(std::lround(speeds[i] * 1e6));
+        return seen.size();
+    };
+    CVorlaneEngine probe;
+    Settings s;
+    s.powerDownMs = 300.0f;
+    s.stepSize = 0.5f;
+    apply(probe, s);
+    const double levels = (1.0 - probe.state.quantiser) * 255.0;
+    ASSERT_GT(levels, 2.0);
+    EXPECT_LE(double(distinctSpeeds(true)), levels + 2.0);
+    EXPECT_GT(double(distinctSpeeds(false)), 10.0 * levels);
+}
+
+// Setting the rate it already has keeps the ring and what it holds; another rate gives a fresh ring.
+TEST(VorlaneEngine, AnUnchangedRateKeepsTheRingContents)
+{
+    CVorlaneEngine e;
+    Settings s;
+    apply(e, s);
+    run(e, noise(30000, 5), 512);
+    const uint32_t size = e.getRingSize();
+    const std::vector<float> before(e.ringLeft(), e.ringLeft() + size);
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](float v) { return v != 0.0f; }), 20000);
+    const uint32_t writeIndex = e.getWriteIndex();
+    e.setSampleRate(44100.0f);
+    ASSERT_EQ(e.getRingSize(), size);
+    EXPECT_EQ(std::vector<float>(e.ringLeft(), e.ringLeft() + size), before);
+    EXPECT_EQ(e.getWriteIndex(), writeIndex);
+
+    e.setSampleRate(48000.0f);
+    EXPECT_EQ(e.getRingSize(), 288000u);  // six seconds at the new rate
+    EXPECT_TRUE(std::all_of(e.ringLeft(), e.ringLeft() + e.getRingSize(), [](float v) { return v == 0.0f; }));
+}

@@ -71,7 +71,7 @@ TEST(MidiDecode, Table)
     const Case cases[] = {
         {0x93, 60, 127, 0, 0, 144, 3, 0x93, 60, 0, 1.0f, 0},
         {0x90, 60, 0, 0, 0, 128, 0, 0x80, 60, 0, 0.0f, 0},
-        {0x95, 61, 0, 0, 0, 128, 5, 0x85, 61, 0, 0.0f, 0},
+        {0x95, 61, 0, 0, 0, 128, 5, 0x80, 61, 0, 0.0f, 0},   // channel kept in its field only
         {0x81, 62, 64, 0, 0, 128, 1, 0x81, 62, 0, 64 / 127.0f, 0},
         {0x90, 0xBC, 0xFF, 0, 0, 144, 0, 0x90, 60, 0, 1.0f, 0}, // data bytes masked to 7 bits
         {0xE0, 127, 127, 0, 0, 224, 0, 0xE0, 0, 0, 0, 8191 / 8152.0f},
@@ -84,7 +84,8 @@ TEST(MidiDecode, Table)
         {0xB0, 120, 0, 0, 0, 0xFF02, 0, 0xB0, 0, 120, 0, 0},
         {0xB0, 0xFB, 0, 0, 0, 0xFF01, 0, 0xB0, 0, 123, 0, 0}, // 0xFB & 0x7F = 123
         {0x07, 123, 0, 176, 0, 0xFF01, 7, 0x07, 0, 0, 0, 0},   // adapter-filled controller kind
-        {0x02, 0, 0, 144, 0.0f, 128, 2, 0x02, 0, 0, 0, 0},     // adapter-filled note with zero velocity
+        {0x02, 0, 0, 144, 0.0f, 128, 2, 0x80, 0, 0, 0, 0},     // adapter-filled note with zero velocity
+        {0x04, 0, 0, 144, 0.5f, 144, 4, 0x04, 0, 0, 0.5f, 0},  // adapter-filled note that sounds
         {0xF8, 1, 2, 0, 0, 0, 8, 0xF8, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "framework/CSettingStore.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstring>
@@ -59,6 +60,17 @@ std::vector<unsigned char> record(const char* name, const std::string& payload, 
     return r;
 }
 
+// Bytes zlib cannot shrink.
+std::vector<unsigned char> noiseBytes(size_t n, uint32_t seed)
+{
+    std::vector<unsigned char> noise(n);
+    for (auto& b : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(seed >> 24);
+    }
+    return noise;
+}
+
 bool load(CSettingStore& s, std::vector<unsigned char> chunk)
 {
     // An exact-size heap copy so any read past the end trips the address sanitizer.
@@ -86,6 +98,26 @@ TEST(CSettingStore, RoundTripWithGoldenHeaderAndRecordLayout)
     EXPECT_EQ(le32(&c[40]), (84u + 3) + (84u + 11) + (84u + 4));
     EXPECT_EQ(le32(&c[44]), 1u);
     EXPECT_EQ(le32(&c[48]), 3u);
+
+    // The body, inflated, is the three records back to back, byte for byte.
+    std::vector<unsigned char> body(le32(&c[40]));
+    uLongf produced = static_cast<uLongf>(body.size());
+    ASSERT_EQ(uncompress(body.data(), &produced, &c[52], static_cast<uLong>(le32(&c[36]))), Z_OK);
+    ASSERT_EQ(produced, body.size());
+    std::vector<unsigned char> expected;
+    for (const auto& r : {record("FX_DATA", std::string("\x01\x02\x03", 3)), record("PRESET_NAME", std::string("Tape Brake\0", 11)),
+                          record("SINC_NUM_TAPS", std::string("\x04\x03\x02\x01", 4))})
+        expected.insert(expected.end(), r.begin(), r.end());
+    EXPECT_EQ(body, expected);
+    // Spot checks of the first record's head against the layout itself.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[0]), 4), "CSET");
+    EXPECT_EQ(le32(&body[4]), 0u);
+    EXPECT_EQ(le32(&body[8]), 87u);
+    EXPECT_EQ(le32(&body[12]), 64u);
+    EXPECT_EQ(le32(&body[16]), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[20])), "FX_DATA");
+    for (size_t i = 20 + 7; i < 84; ++i)
+        EXPECT_EQ(body[i], 0) << i;
 
     CSettingStore r;
     EXPECT_TRUE(load(r, c));
@@ -214,15 +246,39 @@ TEST(CSettingStore, TextWithoutTerminatorInsideThePayloadIsNotText)
     EXPECT_EQ(s.getInt32("T"), 0); // shorter than four bytes
 }
 
+// Data zlib cannot shrink grows beyond raw + 128 bytes: the chunk is then stored raw (flag 0), records as
+// they are, and reads back the same.
+TEST(CSettingStore, IncompressibleDataIsStoredRaw)
+{
+    CSettingStore s;
+    const std::vector<unsigned char> noise = noiseBytes(1 << 20, 987654321);
+    s.addData("NOISE", noise.data(), static_cast<long>(noise.size()));
+    const auto c = serialise(s);
+    const uint32_t raw = 84u + static_cast<uint32_t>(noise.size());
+    ASSERT_EQ(c.size(), 52u + raw);
+    EXPECT_EQ(le32(&c[32]), c.size());
+    EXPECT_EQ(le32(&c[36]), raw);
+    EXPECT_EQ(le32(&c[40]), raw);
+    EXPECT_EQ(le32(&c[44]), 0u);
+    EXPECT_EQ(le32(&c[48]), 1u);
+    const std::vector<unsigned char> head = record("NOISE", "");
+    EXPECT_EQ(std::memcmp(&c[52 + 20], &head[20], 64), 0);
+    EXPECT_EQ(le32(&c[52 + 8]), raw);
+    EXPECT_EQ(le32(&c[52 + 16]), noise.size());
+    EXPECT_EQ(std::memcmp(&c[52 + 84], noise.data(), noise.size()), 0);
+    CSettingStore r;
+    EXPECT_TRUE(load(r, c));
+    void* data = nullptr;
+    long size = 0;
+    r.getData("NOISE", &data, size);
+    ASSERT_EQ(size, long(noise.size()));
+    EXPECT_EQ(std::memcmp(data, noise.data(), noise.size()), 0);
+}
+
 TEST(CSettingStore, ChunkLengthMatchesItsHeaderAndIncompressibleDataStaysValid)
 {
     CSettingStore s;
-    std::vector<unsigned char> noise(3000);
-    uint32_t x = 12345;
-    for (auto& b : noise) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<unsigned char>(x >> 24);
-    }
+    const std::vector<unsigned char> noise = noiseBytes(3000, 12345);
     s.addData("N", noise.data(), static_cast<long>(noise.size()));
     const auto c = serialise(s);
     EXPECT_EQ(le32(&c[32]), c.size());

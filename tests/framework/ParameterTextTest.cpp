@@ -189,6 +189,11 @@ TEST(ParameterDisplay, TextParameterEntryIsCutToItsBuffer)
     EXPECT_FLOAT_EQ(p.getCurrentValue(), 0.0f);
     p.setValue("Short");
     EXPECT_STREQ(name.get(), "Short");
+    // The cut never splits a UTF-8 character.
+    p.setValue("ab\xE2\x82\xAC\xE2\x82\xAC");  // "ab" and two three-byte characters
+    EXPECT_STREQ(name.get(), "ab\xE2\x82\xAC");
+    p.setValue("abcde\xC3\xA9");
+    EXPECT_STREQ(name.get(), "abcde\xC3\xA9");
 
     // Without a buffer nothing is written, the value still becomes 0.
     ParameterProperty q;

@@ -94,14 +94,40 @@ TEST(ZentilOS, DefaultsWithoutCallback)
     char name[8] = "xx";
     EXPECT_FALSE(p.getProgramName(name));
     EXPECT_STREQ(name, "");
-    char* chunk = nullptr;
-    EXPECT_EQ(p.getBankDataChunk(&chunk), p.getDataChunk(&chunk));
+    char* chunk = reinterpret_cast<char*>(0x1);
+    EXPECT_EQ(p.getDataChunk(&chunk), 0);
     p.reset();
     p.setBypass(true);
     p.setBypass(false);
     EXPECT_EQ(p.calls, "srsr");
     EXPECT_EQ(p.getAutomationIndex(nullptr), -1);
     EXPECT_EQ(p.getNumInputBuses(), 1);
+}
+
+// The bank calls are the state calls: what a plug-in writes and reads as its state goes through them.
+TEST(ZentilOS, BankChunkIsTheStateChunk)
+{
+    struct Stateful : Plugin {
+        Stateful() : Plugin(nullptr) {}
+        long getDataChunk(char** out) override
+        {
+            *out = state;
+            return 5;
+        }
+        void setDataChunk(char* data, long length) override { received.assign(data, data + length); }
+        char state[5] = {'s', 't', 'a', 't', 'e'};
+        std::string received;
+    } p;
+    char* chunk = nullptr;
+    EXPECT_EQ(p.getBankDataChunk(&chunk), 5);
+    EXPECT_EQ(chunk, p.state);
+    char bank[4] = {'b', 'a', 'n', 'k'};
+    p.setBankDataChunk(bank, 4);
+    EXPECT_EQ(p.received, "bank");
+    // The result-giving load answers for the chunk it was handed.
+    EXPECT_TRUE(p.applyDataChunk("again", 5));
+    EXPECT_EQ(p.received, "again");
+    EXPECT_FALSE(p.applyDataChunk(nullptr, 0));
 }
 
 TEST(ZentilOS, HostedTypeNames)

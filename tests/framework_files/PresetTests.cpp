@@ -1,7 +1,9 @@
 // Preset files and the preset folder back end over a temporary home: listing, saving, loading, renaming,
 // deleting, restoring the factory presets, and the preset folder's root.
 #include "TestEffect.h"
+#include "tests/core/FifoGuard.h"
 #include "tests/core/TempHome.h"
+#include "tests/support/AllocationCounter.h"
 
 #include "SDKs/CORE/COSPreferences.h"
 #include "framework/ContentLocation.h"
@@ -16,11 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using TestSupport::TempHome;
@@ -42,6 +46,13 @@ std::string header(const char* effect, const char* name, int32_t length)
     for (int i = 0; i < 4; ++i)
         h[196 + i] = static_cast<char>(static_cast<uint32_t>(length) >> (8 * i));
     return h;
+}
+
+std::string withLength(std::string bytes, int32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[196 + i] = static_cast<char>(static_cast<uint32_t>(length) >> (8 * i));
+    return bytes;
 }
 
 // A preset file of `effect` holding the test effect's state with the given values.
@@ -190,6 +201,74 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveName{"Gate/../../evil", nullptr}, SaveName{"a/b/c", nullptr}, SaveName{"Gate/", nullptr},
                       SaveName{"tab\tname", nullptr}, SaveName{"line\nbreak", nullptr}));
 
+// Whatever name a save is given, it either writes a file the list shows under that very name, or fails.
+class SaveIsListed : public PresetFolder, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SaveIsListed, UnderTheNameGivenOrNotAtAll)
+{
+    const std::string given = GetParam();
+    const bool saved = backEnd->savePreset(given.c_str(), true);
+    backEnd->refresh_list();
+    if (!saved) {
+        EXPECT_TRUE(TestSupport::listNames(folder).empty()) << given;
+        EXPECT_EQ(0, backEnd->getNumPresets()) << given;
+        return;
+    }
+    std::string category = "-", name = given;
+    const size_t slash = given.find('/');
+    if (slash != std::string::npos) {
+        category = given.substr(0, slash);
+        name = given.substr(slash + 1);
+    }
+    const std::string ending = ".fxPreset";
+    if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+        name.erase(name.size() - ending.size());
+    EXPECT_EQ((std::vector<std::string>{category + ":" + name}), listed()) << given;
+    EXPECT_EQ(name, effect->getPresetName()) << given;
+    // The saved file becomes current under the name it was saved with.
+    backEnd->setIndexToFile(given.c_str(), true);
+    EXPECT_EQ(0, backEnd->getCurrentIndex()) << given;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveIsListed,
+    ::testing::Values("Plain", "Plain.fxPreset", "a:b", "a:b.fxPreset", "Gate/a:b", "Tape.v2", "x.fxPreset.fxPreset",
+                      "x.fxPresetY", "default preset", "DEFAULT PRESET", "Gate/default preset", ".hidden",
+                      ".hidden.fxPreset", "Gate/.hidden", ".Gate/x", std::string(249, 'n'), std::string(250, 'n'),
+                      std::string(257, 'c') + "/x", std::string(258, 'c') + "/x", "\xC3\xA9t\xC3\xA9"),
+    [](const ::testing::TestParamInfo<std::string>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(PresetFolder, SavedUnderABareNameBecomesCurrent)
+{
+    writeFile(folder + "A.fxPreset", presetBytes("Vorlane", "A", 0, 10));
+    ASSERT_TRUE(backEnd->savePreset("My Tape", true));
+    backEnd->setIndexToFile("My Tape", true);
+    ASSERT_EQ(1, backEnd->getCurrentIndex());
+    EXPECT_EQ(folder + "My Tape.fxPreset", backEnd->getPresetInfo(1)->path);
+
+    ASSERT_TRUE(backEnd->savePreset("Gate\\Short", true));
+    backEnd->setIndexToFile("Gate\\Short", true);
+    ASSERT_GE(backEnd->getCurrentIndex(), 0);
+    EXPECT_EQ(folder + "Gate/Short.fxPreset", backEnd->getPresetInfo(backEnd->getCurrentIndex())->path);
+    // The overwrite question is about that same file.
+    alerts.pushAnswer("Cancel");
+    EXPECT_FALSE(backEnd->doAskOverwriteFile("Gate/Short", true));
+    ASSERT_EQ(1u, alerts.shown().size());
+    EXPECT_NE(std::string::npos, alerts.shown()[0].text.find(folder + "Gate/Short.fxPreset"));
+}
+
+// The exact default name is how a user sets the start-up state; it is written, and not listed.
+TEST_F(PresetFolder, SavingTheDefaultNameSetsTheStartUpState)
+{
+    effect->range()->setValue(61.0f);
+    ASSERT_TRUE(backEnd->savePreset("Default Preset", true));
+    backEnd->refresh_list();
+    EXPECT_EQ(0, backEnd->getNumPresets());
+    effect->range()->setValue(5.0f);
+    EXPECT_TRUE(effect->loadDefaultSettings());
+    EXPECT_FLOAT_EQ(61.0f, effect->range()->getCurrentValue());
+}
+
 TEST_F(PresetFolder, OverlongNamesAreRefused)
 {
     const std::string longName(2000, 'n');
@@ -233,17 +312,11 @@ TEST_P(BadPresetFiles, AreNotAppliedAndKeepTheName)
     EXPECT_FALSE(backEnd->loadPreset(1));
     EXPECT_STREQ("Good", effect->getPresetName());
     EXPECT_FLOAT_EQ(40.0f, effect->range()->getCurrentValue());
+    EXPECT_EQ(0, backEnd->getCurrentIndex());
 
     Ambri::CSinglePresetFile file;
     EXPECT_FALSE(file.loadFromFile(effect.get(), (folder + "B Bad.fxPreset").c_str()));
     EXPECT_STREQ("Default Preset", file.getPresetName());  // the record is untouched
-}
-
-std::string withLength(std::string bytes, int32_t length)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[196 + i] = static_cast<char>(static_cast<uint32_t>(length) >> (8 * i));
-    return bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,12 +329,62 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"negative length", withLength(presetBytes("Vorlane", "Bad", 1.0f, 90.0f), -5)},
         BadFile{"huge length", withLength(presetBytes("Vorlane", "Bad", 1.0f, 90.0f), 0x7FFFFFFF)},
         BadFile{"length past the end", withLength(presetBytes("Vorlane", "Bad", 1.0f, 90.0f), 100000)},
-        BadFile{"chunk cut short", presetBytes("Vorlane", "Bad", 1.0f, 90.0f).substr(0, 230)}),
+        BadFile{"chunk cut short", presetBytes("Vorlane", "Bad", 1.0f, 90.0f).substr(0, 230)},
+        BadFile{"zero length", header("Vorlane", "Bad", 0)},
+        BadFile{"garbage chunk", header("Vorlane", "Bad", 64) + std::string(64, 'G')},
+        BadFile{"chunk of zeros", header("Vorlane", "Bad", 300) + std::string(300, '\0')}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+// A FIFO named like a preset (or a link to one) is refused at once: creating an instance reads the default
+// preset, and must never wait for a writer.
+TEST_F(PresetFolder, AFifoNamedLikeAPresetIsRefusedWithoutBlocking)
+{
+    const std::string pipe = home.root() + "/pipe";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    const std::string defaultPreset = folder + "Default Preset.fxPreset";
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "link to a FIFO" : "FIFO");
+        std::remove(defaultPreset.c_str());
+        ASSERT_EQ(0, linked ? ::symlink(pipe.c_str(), defaultPreset.c_str()) : ::mkfifo(defaultPreset.c_str(), 0600));
+        effect->range()->setValue(77.0f);
+        bool applied = true, loaded = true;
+        EXPECT_TRUE(TestSupport::returnsWithoutBlocking(linked ? pipe : defaultPreset, [&] {
+            applied = effect->loadDefaultSettings();
+            Ambri::CSinglePresetFile file;
+            loaded = file.loadFromFile(effect.get(), defaultPreset.c_str());
+        }));
+        EXPECT_FALSE(applied);
+        EXPECT_FALSE(loaded);
+        EXPECT_FLOAT_EQ(25.0f, effect->range()->getCurrentValue());  // the table defaults
+    }
+    Ambri::CSinglePresetFile file;
+    EXPECT_FALSE(file.loadFromFile(effect.get(), folder.c_str()));  // a folder is no preset either
+}
+
+// A header may claim any length: a sparse file claiming 2 GB is refused before anything is allocated.
+TEST_F(PresetFolder, AChunkLengthBeyondTheCapIsRefusedBeforeAllocating)
+{
+    const std::string path = folder + "Sparse.fxPreset";
+    const int32_t claimed = 0x7FFFFFFF;
+    writeFile(path, presetBytes("Vorlane", "Sparse", 1.0f, 90.0f));
+    std::string bytes = TestSupport::readFile(path);
+    writeFile(path, withLength(bytes, claimed));
+    ASSERT_EQ(0, ::truncate(path.c_str(), 200 + static_cast<off_t>(claimed)));
+    ASSERT_GT(static_cast<uint64_t>(claimed), Ambri::CSinglePresetFile::kMaxChunkLength);
+
+    effect->range()->setValue(40.0f);
+    Ambri::CSinglePresetFile file;
+    TestSupport::armAllocationCounter();
+    const bool loaded = file.loadFromFile(effect.get(), path.c_str());
+    TestSupport::disarmAllocationCounter();
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(TestSupport::largestAllocationSinceArming(), size_t(1) << 20);
+    EXPECT_FLOAT_EQ(40.0f, effect->range()->getCurrentValue());
+}
 
 TEST_F(PresetFolder, NameFieldsFilledToTheirWidthStayWithinThem)
 {
@@ -272,6 +395,46 @@ TEST_F(PresetFolder, NameFieldsFilledToTheirWidthStayWithinThem)
     backEnd->refresh_list();
     ASSERT_TRUE(backEnd->loadPreset(0));
     EXPECT_EQ(std::string(127, 'N'), effect->getPresetName());
+}
+
+std::string repeated(const std::string& unit, size_t count)
+{
+    std::string out;
+    for (size_t i = 0; i < count; ++i)
+        out += unit;
+    return out;
+}
+
+// Names longer than the 127-byte field are cut at a character boundary, never inside a UTF-8 character.
+TEST_F(PresetFolder, LongNamesAreCutAtCharacterBoundaries)
+{
+    const std::string e = "\xC3\xA9";        // two bytes
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    struct Case {
+        std::string given, kept;
+    };
+    for (const Case& c : {Case{repeated(e, 70), repeated(e, 63)}, Case{"a" + repeated(e, 70), "a" + repeated(e, 63)},
+                          Case{repeated(euro, 50), repeated(euro, 42)}, Case{"ab" + repeated(euro, 50), "ab" + repeated(euro, 41)},
+                          Case{std::string(127, 'x'), std::string(127, 'x')}}) {
+        backEnd->setPresetName(c.given.c_str());
+        EXPECT_EQ(c.kept, effect->getPresetName()) << c.given;
+    }
+
+    // Saved under a long name, the header holds the cut name; a field another writer cut mid-character reads
+    // without the broken character.
+    ASSERT_TRUE(backEnd->savePreset(repeated(e, 70).c_str(), true));
+    const std::string saved = TestSupport::readFile(folder + repeated(e, 70) + ".fxPreset");
+    ASSERT_GE(saved.size(), 200u);
+    EXPECT_EQ(repeated(e, 63) + std::string(1, '\0'), saved.substr(65, 127));
+    std::string bytes = presetBytes("Vorlane", "", 0.0f, 12.0f);
+    const std::string full = repeated(e, 63) + "\xC3";
+    bytes.replace(65, 127, full);
+    writeFile(folder + "Cut.fxPreset", bytes);
+    backEnd->refresh_list();
+    for (int i = 0; i < backEnd->getNumPresets(); ++i)
+        if (std::string(backEnd->getPresetName(i)) == "Cut")
+            ASSERT_TRUE(backEnd->loadPreset(i));
+    EXPECT_EQ(repeated(e, 63), effect->getPresetName());
 }
 
 TEST_F(PresetFolder, DefaultSettingsFallBackWhenTheFileIsNotApplied)
@@ -442,6 +605,47 @@ TEST_F(PresetFolder, RestoreFactoryWritesThePresetEntriesOnly)
     EXPECT_FLOAT_EQ(40.0f, effect->range()->getCurrentValue());
 }
 
+// A ':' in the preset folder's path is just a character: names, categories, saves, renames and restores
+// all work there.
+TEST(ColonInThePresetFolder, NamesComeFromTheFileNames)
+{
+    TempHome home;
+    Platform::QueuedAlertPresenter alerts;
+    Platform::setAlertPresenter(&alerts);
+    const std::string root = home.root() + "/Backup: 2024/Presets";
+    ASSERT_TRUE(gRegistryHandler.setString("ContentLocation", root.c_str()));
+    {
+        TestEffect effect("Vorlane", true);
+        Ambri::CSingleFXPresetInterface* backEnd = effect.getEditor()->getPresetInterface();
+        const std::string folder = backEnd->getPresetFolder();
+        ASSERT_EQ(root + "/", folder);
+        effect.range()->setValue(33.0f);
+        ASSERT_TRUE(backEnd->savePreset("Plain", true));
+        ASSERT_TRUE(backEnd->savePreset("Gate/In Category", true));
+        ASSERT_TRUE(backEnd->savePreset("Time 1:30", true));
+        EXPECT_TRUE(TestSupport::exists(folder + "Gate/In Category.fxPreset"));
+        EXPECT_STREQ("Time 1:30", effect.getPresetName());
+        backEnd->refresh_list();
+        std::vector<std::string> names;
+        for (int i = 0; i < backEnd->getNumPresets(); ++i) {
+            auto* info = backEnd->getPresetInfo(i);
+            names.push_back(std::string(info->category ? info->category : "-") + ":" + info->name);
+        }
+        EXPECT_EQ((std::vector<std::string>{"Gate:In Category", "-:Plain", "-:Time 1:30"}), names);
+
+        backEnd->setIndexToFile("Gate/In Category", true);
+        ASSERT_EQ(0, backEnd->getCurrentIndex());
+        ASSERT_TRUE(backEnd->renameCurrentPreset("Renamed"));
+        EXPECT_TRUE(TestSupport::exists(folder + "Gate/Renamed.fxPreset"));
+        ASSERT_GE(backEnd->getCurrentIndex(), 0);
+        EXPECT_STREQ("Renamed", backEnd->getPresetName(backEnd->getCurrentIndex()));
+        effect.range()->setValue(1.0f);
+        ASSERT_TRUE(backEnd->loadPreset(backEnd->getCurrentIndex()));
+        EXPECT_FLOAT_EQ(33.0f, effect.range()->getCurrentValue());
+    }
+    Platform::setAlertPresenter(nullptr);
+}
+
 TEST(ContentLocation, AnOverlongDataFolderGivesNoPresetFolder)
 {
     TempHome home;
@@ -476,6 +680,20 @@ TEST(ContentLocation, DefaultIsStoredOnce)
     EXPECT_STREQ("/some/where", getContentLocationRoot(nullptr));
 }
 
+// Each thread has its own answer: another thread's call never rewrites the text this thread holds.
+TEST(ContentLocation, AnswersArePerThread)
+{
+    TempHome home;
+    ASSERT_TRUE(gRegistryHandler.setString("ContentLocation", "/first"));
+    const char* mine = getContentLocationRoot(nullptr);
+    ASSERT_STREQ("/first", mine);
+    ASSERT_TRUE(gRegistryHandler.setString("ContentLocation", "/second"));
+    std::string other;
+    std::thread([&] { other = getContentLocationRoot(nullptr); }).join();
+    EXPECT_EQ("/second", other);
+    EXPECT_STREQ("/first", mine);
+}
+
 TEST(FileFormat, WholeFileLoadAndSave)
 {
     TempHome home;
@@ -499,6 +717,20 @@ TEST(FileFormat, WholeFileLoadAndSave)
     EXPECT_EQ(std::string("abc"), std::string(buffer, static_cast<size_t>(length)));
     format.releaseBuffer(buffer);
     format.releaseBuffer(nullptr);
+
+    // A FIFO is neither read (without blocking) nor replaced.
+    const std::string pipe = home.root() + "/pipe";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    bool loaded = true, saved = true;
+    EXPECT_TRUE(TestSupport::returnsWithoutBlocking(pipe, [&] {
+        loaded = format.loadFromFile(pipe.c_str(), &buffer, length);
+        saved = format.saveToFile(pipe.c_str(), "abc", 3);
+    }));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(saved);
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(pipe.c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
     Ambri::CAmbriselFileType type(Wubrin::String::fromText("Vorlane Preset"), Wubrin::String::fromText("fxPreset"),
                                   Wubrin::String::fromText("fxPreset"));

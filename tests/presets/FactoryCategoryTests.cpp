@@ -8,6 +8,8 @@
 #include "tests/presets/FactoryPresetTestSupport.h"
 
 #include "effect/CVorlaneEngine.h"
+#include "tools/render_host/LoopGenerator.h"
+#include "tools/render_host/StereoAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -292,3 +294,37 @@ TEST_P(FactoryPresetPromise, RendersWhatItsCategoryPromises)
 }
 
 INSTANTIATE_TEST_SUITE_P(Factory, FactoryPresetPromise, ::testing::ValuesIn(categoryEntries()), testName);
+
+// No factory preset leaves the built-in loop silent for more than a bar while the transport runs and
+// nobody presses Stop: a preset that only stands still has nothing to offer.
+class FactoryPresetSound : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FactoryPresetSound, NeverSilentForMoreThanABarOfTheLoop)
+{
+    const EntryName entry = splitEntry(GetParam());
+    const std::string what = entry.category.empty() ? entry.name : entry.category + "/" + entry.name;
+    FactoryPlugin f;
+    if (entry.category.empty()) {
+        // The default preset is the start-up state, loaded with the other defaults.
+        f.backEnd().loadDefaultPreset();
+    } else {
+        const int index = f.indexOf(entry.category, entry.name);
+        ASSERT_GE(index, 0) << what;
+        ASSERT_TRUE(f.backEnd().loadPreset(index)) << what;
+    }
+    const long bar = long(kRate * 60.0 / kTempo * 4.0);
+    LoopGenerator generator(kRate, kTempo, 4);
+    StereoAudio loop;
+    loop.sampleRate = kRate;
+    loop.resize(size_t(generator.getFrames()));
+    ASSERT_EQ(generator.read(loop.left.data(), loop.right.data(), loop.frames()), loop.frames());
+    ASSERT_EQ(size_t(4 * bar), loop.frames());
+    Renderer r(f.plugin(), true);
+    r.setInput(&loop.left, &loop.right);
+    r.run(8 * bar);
+    expectCleanAudio(r, what);
+    const std::vector<PresetTest::Run> runs = silentRuns(r.left, r.right, f.latency(), bar);
+    EXPECT_TRUE(runs.empty()) << what << ": silent for more than a bar at" << describe(runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factory, FactoryPresetSound, ::testing::ValuesIn(factoryEntryNames()), testName);

@@ -145,6 +145,13 @@ public:
         mTime.playing = playing;
     }
 
+    // Plays this audio (looped) instead of the steady test signal.
+    void setInput(const std::vector<float>* l, const std::vector<float>* r)
+    {
+        mInputL = l;
+        mInputR = r;
+    }
+
     // Appends n samples of output, in blocks of blockSize.
     void run(long n, long blockSize = 512)
     {
@@ -153,8 +160,14 @@ public:
         for (long done = 0; done < n;) {
             const long m = std::min(blockSize, n - done);
             for (long i = 0; i < m; ++i) {
-                inL[size_t(i)] = testSignal(mPosition + i, 0);
-                inR[size_t(i)] = testSignal(mPosition + i, 1);
+                if (mInputL && mInputR && !mInputL->empty() && mInputL->size() == mInputR->size()) {
+                    const size_t at = size_t(mPosition + i) % mInputL->size();
+                    inL[size_t(i)] = (*mInputL)[at];
+                    inR[size_t(i)] = (*mInputR)[at];
+                } else {
+                    inL[size_t(i)] = testSignal(mPosition + i, 0);
+                    inR[size_t(i)] = testSignal(mPosition + i, 1);
+                }
             }
             float* ins[2] = {inL.data(), inR.data()};
             float* outs[2] = {outL.data(), outR.data()};
@@ -178,6 +191,8 @@ private:
     CDiruvudev_ZentilPlugin& mPlugin;
     Zentil::CHostTimeInfo mTime;
     long mPosition = 0;
+    const std::vector<float>* mInputL = nullptr;
+    const std::vector<float>* mInputR = nullptr;
 };
 
 // Runs of samples where both channels stay below the threshold, at least minLength long: [start, end).

@@ -1,7 +1,6 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include "SDKs/CORE/COSPreferences.h"
-#include "dsp/FXLimiter.h"
 #include "editor/CFXEditorWrapper.h"
 #include "effect/CFXVorlane.h"
 #include "framework/CInsertFX.h"
@@ -26,14 +25,20 @@ std::unique_ptr<CDiruvudev_ZentilPlugin> makeShell(Zentil::ZentilCallback* callb
         static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(callback, 0)));
 }
 
-// The limiter's look-ahead at a rate, as the shell sets it up.
-long lookAheadAt(float rate)
+// The reported latency: the limiter's 2 ms look-ahead, whole samples plus one (89 at 44.1 kHz).
+long latencyAt(float rate)
 {
-    FXLimiter limiter;
-    limiter.setSampleRate(44100.0f);
-    limiter.setLookAhead(CDiruvudev_ZentilPlugin::kLookAheadMs);
-    limiter.setSampleRate(rate);
-    return limiter.getLatencySamples();
+    struct Figure {
+        float rate;
+        long samples;
+    };
+    static const Figure figures[] = {{22050.0f, 45}, {44100.0f, 89}, {48000.0f, 97},
+                                     {96000.0f, 193}, {192000.0f, 385}, {384000.0f, 769}};
+    for (const Figure& f : figures)
+        if (f.rate == rate)
+            return f.samples;
+    ADD_FAILURE() << "no latency figure for " << rate;
+    return -1;
 }
 
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
@@ -188,7 +193,7 @@ TEST_P(LatencyAlignment, StepArrivesAfterTheReportedLatency)
     auto shell = makeShell(&callback);
     Driver host(*shell, c.rate, 256);
     const long latency = shell->getOutputLatency();
-    EXPECT_EQ(latency, lookAheadAt(c.rate));
+    EXPECT_EQ(latency, latencyAt(c.rate));
     EXPECT_EQ(callback.reported, latency);
 
     const std::string mode = c.mode;
@@ -223,12 +228,12 @@ TEST(Latency, FollowsTheLimitersLookAhead)
     } rates[] = {{48000.0f}, {96000.0f}, {44100.0f}, {384000.0f}, {22050.0f}};
     for (const Case& c : rates) {
         shell->setSampleRate(c.rate);
-        EXPECT_EQ(shell->getOutputLatency(), lookAheadAt(c.rate)) << c.rate;
+        EXPECT_EQ(shell->getOutputLatency(), latencyAt(c.rate)) << c.rate;
     }
     // Rates that are not usable leave everything as it was.
     shell->setSampleRate(0.0f);
     shell->setSampleRate(NAN);
-    EXPECT_EQ(shell->getOutputLatency(), lookAheadAt(22050.0f));
+    EXPECT_EQ(shell->getOutputLatency(), latencyAt(22050.0f));
 }
 
 TEST(Gains, HalfInDoubleOutKeepsTheLevel)
@@ -430,6 +435,10 @@ TEST(StateChunk, HostChunksThatAreRefusedChangeNothing)
         {"no FX_DATA", settingsChunk({{"PRESET_NAME", {'x', 0}}})},
         {"empty FX_DATA", settingsChunk({{"FX_DATA", {}}, {"PRESET_NAME", {'x', 0}}})},
         {"FX_DATA not a state", settingsChunk({{"FX_DATA", garbage}, {"PRESET_NAME", {'x', 0}}})},
+        {"FX_DATA without any effect record",
+         settingsChunk({{"FX_DATA", settingsChunk({{"OTHER", {1, 2, 3}}})}, {"PRESET_NAME", {'x', 0}}})},
+        {"FX_DATA with an unreadable parameter record",
+         settingsChunk({{"FX_DATA", settingsChunk({{"PP_DATA", garbage}})}, {"PRESET_NAME", {'x', 0}}})},
         {"truncated", truncated},
         {"garbage", garbage},
         {"empty", {}},
@@ -457,6 +466,36 @@ TEST(StateChunk, PresetNameIsReadWithinItsField)
     const std::vector<char> chunk = settingsChunk({{"FX_DATA", fx}, {"PRESET_NAME", longName}});
     ASSERT_TRUE(shell->applyDataChunk(chunk.data(), long(chunk.size())));
     EXPECT_EQ(std::string(shell->getEffect()->getPresetName()), std::string(127, 'n'));
+
+    // Cut at a character boundary, never inside a UTF-8 character.
+    auto repeated = [](const std::string& unit, size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+            out += unit;
+        return out;
+    };
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";
+    struct Case {
+        std::string record;
+        bool terminated;
+        std::string kept;
+    };
+    for (const Case& c : {Case{repeated(e, 100), false, repeated(e, 63)}, Case{repeated(e, 70), true, repeated(e, 63)},
+                          Case{repeated(euro, 41) + "\xE2", false, repeated(euro, 41)}}) {
+        std::vector<char> record(c.record.begin(), c.record.end());
+        if (c.terminated)
+            record.push_back(0);
+        const std::vector<char> named = settingsChunk({{"FX_DATA", fx}, {"PRESET_NAME", record}});
+        ASSERT_TRUE(shell->applyDataChunk(named.data(), long(named.size())));
+        EXPECT_EQ(c.kept, shell->getEffect()->getPresetName());
+    }
+    // Written back, a long name is cut the same way.
+    shell->getEffect()->setPresetName(repeated(euro, 50).c_str());
+    char* saved = nullptr;
+    const long savedLength = shell->getDataChunk(&saved);
+    auto other = makeShell();
+    ASSERT_TRUE(other->applyDataChunk(saved, savedLength));
+    EXPECT_EQ(repeated(euro, 42), other->getEffect()->getPresetName());
 }
 
 namespace {
