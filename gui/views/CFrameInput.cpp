@@ -44,6 +44,12 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons)
 {
     HoldFrame hold(this);
     const long word = translateButtons(buttons);
+    // A press while another button still holds a view (a second button during a drag): that drag ends
+    // here, so the view that took the first press gets its release and closes its edit gesture.
+    if (mouseDownChild_) {
+        CPoint p = where;
+        CViewContainer::onMouseUp(p, word);
+    }
     lastMousePosition_ = where;
     lastButtons_ = word;
     mouseDownChild_ = nullptr;
