@@ -9,6 +9,7 @@
 #include "gui/headless/CFrameHeadless.h"
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CControl.h"
+#include "gui/views/CDirtyRectHelper.h"
 #include "gui/views/CFrame.h"
 #include "gui/views/CViewContainer.h"
 #include "platform/eventloop/EventLoop.h"
