@@ -10,6 +10,7 @@
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CControl.h"
 #include "gui/views/CDirtyRectHelper.h"
+#include "gui/views/CDragContainer.h"
 #include "gui/views/CFrame.h"
 #include "gui/views/CViewContainer.h"
 #include "platform/eventloop/EventLoop.h"
