@@ -162,6 +162,51 @@ TEST_F(RoutingFixture, DeepGetViewAtConvertsIntoTheChildsCoordinates)
     EXPECT_TRUE(frame->hitTestSubViews(CPoint(35, 25)));
 }
 
+// A child removed while the container still points at it (capture, hover, drag) never hears another event.
+TEST_F(RoutingFixture, RemovedChildIsForgottenByEveryPointer)
+{
+    CListDragContainer drag(nullptr, 0, CDragContainer::kText);
+    auto* h = dynamic_cast<CFrameHeadless*>(frame->getOSFrame());
+    struct Row {
+        const char* what;
+        std::function<void()> grab;
+        std::function<void()> after;
+    } rows[] = {
+        {"capture", [&] { down(25, 15); }, [&] { move(26, 16, kButtonLeft); up(26, 16); }},
+        {"hover", [&] { move(25, 15); }, [&] { move(90, 80); CPoint p(90, 80); frame->onMouseExited(p, 0); }},
+        {"drag", [&] { h->deliverDragEnter(&drag, CPoint(25, 15)); },
+         [&] { h->deliverDragMove(&drag, CPoint(90, 80)); h->deliverDragLeave(&drag, CPoint(90, 80)); }},
+        {"wheel capture", [&] { CPoint p(25, 15); const float d = 1; frame->onWheel(p, d, 0); },
+         [&] { up(25, 15); }},
+    };
+    for (const auto& row : rows) {
+        box->removeAll(true);
+        auto* a = add("A", CRect(0, 0, 10, 10));
+        row.grab();
+        log.clear();
+        box->removeView(a, true);
+        EXPECT_EQ(box->getMouseDownChild(), nullptr) << row.what;
+        EXPECT_EQ(box->getMouseOverChild(), nullptr) << row.what;
+        EXPECT_EQ(box->getDragChild(), nullptr) << row.what;
+        row.after();
+        EXPECT_TRUE(log.lines.empty()) << row.what << ": " << log.joined();
+    }
+}
+
+TEST_F(RoutingFixture, HandlerRemovingItselfOrASiblingDuringAPress)
+{
+    auto* a = add("A", CRect(0, 0, 50, 50));
+    auto* b = add("B", CRect(0, 0, 50, 50));
+    b->downAnswer = kMouseNotHandled;
+    b->onDown = [&] {
+        box->removeView(b, true);
+        box->removeView(a, true);
+    };
+    EXPECT_EQ(down(30, 20), kMouseNotHandled);
+    EXPECT_EQ(box->getNbViews(), 0);
+    EXPECT_EQ(log.joined(), "down B 10,10 2");
+}
+
 TEST(DragPayload, BaseAndListPayloads)
 {
     CDragContainer base(nullptr);
