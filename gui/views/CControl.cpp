@@ -2,27 +2,14 @@
 
 #include "framework/params/ParameterProperty.h"
 #include "gui/views/CFrame.h"
+#include "gui/views/ReferenceHold.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace Ambri {
 
-namespace {
-
-// Keeps a control alive while its listener runs: the listener may release it.
-class HoldControl {
-public:
-    explicit HoldControl(CControl* c) : c_(c) { c_->remember(); }
-    ~HoldControl() { c_->forget(); }
-    HoldControl(const HoldControl&) = delete;
-    HoldControl& operator=(const HoldControl&) = delete;
-
-private:
-    CControl* c_;
-};
-
-} // namespace
+using HoldControl = ReferenceHold<CControl>;
 
 CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBitmap* background)
     : CView(size), listener_(listener), tag_(tag)

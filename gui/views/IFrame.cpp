@@ -3,32 +3,17 @@
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CMACBitmap.h"
 #include "gui/views/CFrame.h"
+#include "gui/views/ReferenceHold.h"
 
 namespace Ambri {
 
 namespace {
 
 // Keeps the platform frame and its frame alive while an event runs: a view may close the editor.
-class HoldBoth {
-public:
-    HoldBoth(IFrame* self, CFrame* frame) : self_(self), frame_(frame)
-    {
-        self_->remember();
-        if (frame_)
-            frame_->remember();
-    }
-    ~HoldBoth()
-    {
-        if (frame_)
-            frame_->forget();
-        self_->forget();
-    }
-    HoldBoth(const HoldBoth&) = delete;
-    HoldBoth& operator=(const HoldBoth&) = delete;
-
-private:
-    IFrame* self_;
-    CFrame* frame_;
+struct HoldBoth {
+    HoldBoth(IFrame* self, CFrame* frame) : self_(self), frame_(frame) {}
+    ReferenceHold<IFrame> self_;
+    ReferenceHold<CFrame> frame_;
 };
 
 } // namespace
