@@ -230,28 +230,27 @@ void CControl::setValueFromAnyThread(float value)
     markDirtyFromAnyThread();
 }
 
-void CControl::setVisibleProperty(Zentil::ParameterProperty* parameter)
+void CControl::listenTo(Zentil::ParameterProperty*& slot, Zentil::ParameterProperty* parameter)
 {
-    if (visibleProperty_)
-        visibleProperty_->ForgetListener(this);
-    visibleProperty_ = parameter;
+    if (slot)
+        slot->ForgetListener(this);
+    slot = parameter;
     if (parameter) {
+        // Notifies at once; on this thread the state applies at once too.
         parameter->AddListener(this, true);
         applyPendingProperties();
         takeDirtyFromAnyThread();
     }
 }
 
+void CControl::setVisibleProperty(Zentil::ParameterProperty* parameter)
+{
+    listenTo(visibleProperty_, parameter);
+}
+
 void CControl::setEnabledProperty(Zentil::ParameterProperty* parameter)
 {
-    if (enabledProperty_)
-        enabledProperty_->ForgetListener(this);
-    enabledProperty_ = parameter;
-    if (parameter) {
-        parameter->AddListener(this, true);
-        applyPendingProperties();
-        takeDirtyFromAnyThread();
-    }
+    listenTo(enabledProperty_, parameter);
 }
 
 void CControl::updateReadout()

@@ -235,12 +235,7 @@ void CFrame::onViewRemoved(CView* view)
 {
     if (!view)
         return;
-    if (mouseOverChild_ == view)
-        mouseOverChild_ = nullptr;
-    if (mouseDownChild_ == view)
-        mouseDownChild_ = nullptr;
-    if (dragChild_ == view)
-        dragChild_ = nullptr;
+    forgetChildPointers(view);
     if (focusView_ == view)
         focusView_ = nullptr;
     if (modalView_ == view)
