@@ -205,7 +205,7 @@ TEST_F(EditorFixture, DestroyingAnOpenEditorClosesIt)
 TEST_F(EditorFixture, HostDrawRendersAtOnceWithoutPresenting)
 {
     CountingEditor editor(nullptr);
-    RecordingView* v = openWithView(editor, log);
+    openWithView(editor, log);
     log.clear();
     const size_t presented = editor.headless()->presentSink().images().size();
     CRect r(40, 40, 10, 10);  // edges in either order
