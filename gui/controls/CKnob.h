@@ -5,6 +5,7 @@
 // Threads: user-interface thread only.
 
 #include "gui/controls/KnobAngleModel.h"
+#include "gui/drawing/CColor.h"
 #include "gui/views/CControl.h"
 
 namespace Ambri {

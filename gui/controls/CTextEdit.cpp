@@ -64,8 +64,11 @@ void CTextEdit::setText(const char* text)
         source = converted;
     }
     if (std::strncmp(source, text_, sizeof text_ - 1) != 0) {
-        std::strncpy(text_, source, sizeof text_ - 1);
-        text_[sizeof text_ - 1] = 0;
+        size_t n = 0;
+        while (n < sizeof text_ - 1 && source[n])
+            ++n;
+        std::memmove(text_, source, n);
+        text_[n] = 0;
     }
     setDirty(true);
 }
