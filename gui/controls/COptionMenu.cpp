@@ -202,6 +202,8 @@ COptionMenu* COptionMenu::getLastItemMenu(long& index) const
 void COptionMenu::setValue(float value)
 {
     // A value that is not a number selects nothing, like any other value outside the entries.
+    // A value set here supersedes one a parameter left for the user-interface thread.
+    pending_.store(false, std::memory_order_release);
     if (!std::isfinite(value))
         return;
     const double n = std::floor(static_cast<double>(value) + 0.02);
@@ -228,7 +230,7 @@ void COptionMenu::parameterChanged(Zentil::ParameterProperty* parameter)
 void COptionMenu::applyPendingValue()
 {
     if (pending_.exchange(false, std::memory_order_acq_rel))
-        setValue(pendingValue_.load(std::memory_order_relaxed));
+        applyValue(pendingValue_.load(std::memory_order_relaxed));
 }
 
 void COptionMenu::draw(CDrawContext* context)

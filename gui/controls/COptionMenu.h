@@ -71,6 +71,7 @@ public:
 
 private:
     void applyPendingValue();
+    void applyValue(float value);
     // Appends this menu's entries (and, once each, its sub-menus) to a platform request.
     int describe(PlatformMenuRequest& request, std::vector<COptionMenu*>& menus);
 

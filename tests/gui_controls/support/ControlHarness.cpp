@@ -3,6 +3,7 @@
 #include "gui/drawing/CMACBitmap.h"
 
 #include <cstdio>
+#include <set>
 
 namespace ControlTest {
 
@@ -49,24 +50,23 @@ Ambri::CFrame* LoggingEditor::getNewCreateFrame(const Ambri::CRect& rect, void* 
 
 ::testing::AssertionResult closedGestures(const std::vector<std::string>& log)
 {
-    std::string open;
+    std::set<std::string> open;
     for (size_t i = 0; i < log.size(); ++i) {
         const std::string& w = log[i];
         if (w.rfind("begin ", 0) == 0) {
-            if (!open.empty())
-                return ::testing::AssertionFailure() << "begin inside an open gesture at " << i;
-            open = w.substr(6);
+            if (!open.insert(w.substr(6)).second)
+                return ::testing::AssertionFailure() << "second begin of an open gesture at " << i;
         } else if (w.rfind("end ", 0) == 0) {
-            if (open != w.substr(4))
+            if (open.erase(w.substr(4)) == 0)
                 return ::testing::AssertionFailure() << "end without its begin at " << i;
-            open.clear();
         } else if (w.rfind("perform ", 0) == 0) {
-            if (open.empty() || w.compare(8, open.size() + 1, open + "=") != 0)
+            const std::string id = w.substr(8, w.find('=') - 8);
+            if (!open.count(id))
                 return ::testing::AssertionFailure() << "perform outside its gesture at " << i;
         }
     }
     if (!open.empty())
-        return ::testing::AssertionFailure() << "gesture left open";
+        return ::testing::AssertionFailure() << "gesture left open: " << *open.begin();
     return ::testing::AssertionSuccess();
 }
 

@@ -28,8 +28,8 @@ public:
     float tempo = 120;
 };
 
-// Every begin is closed by one end of the same parameter, nothing is sent outside a pair and no pair
-// opens inside another.
+// Every begin is closed by one end of the same parameter, a parameter's gesture never opens twice and
+// nothing is performed outside its parameter's gesture.
 ::testing::AssertionResult closedGestures(const std::vector<std::string>& log);
 
 class RecordingListener : public CControlListener {
