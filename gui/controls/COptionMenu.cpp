@@ -201,9 +201,14 @@ COptionMenu* COptionMenu::getLastItemMenu(long& index) const
 
 void COptionMenu::setValue(float value)
 {
-    // A value that is not a number selects nothing, like any other value outside the entries.
     // A value set here supersedes one a parameter left for the user-interface thread.
     pending_.store(false, std::memory_order_release);
+    applyValue(value);
+}
+
+void COptionMenu::applyValue(float value)
+{
+    // A value that is not a number selects nothing, like any other value outside the entries.
     if (!std::isfinite(value))
         return;
     const double n = std::floor(static_cast<double>(value) + 0.02);
