@@ -74,6 +74,15 @@ void Ambri_ActionButton::setViewSize(CRect& size, bool invalid)
     computeImageArea();
 }
 
+bool Ambri_ActionButton::removed(CView* parent)
+{
+    if (pressGesture_ && isAttached()) {
+        pressGesture_ = false;
+        endEdit();
+    }
+    return CControl::removed(parent);
+}
+
 void Ambri_ActionButton::setState(bool on)
 {
     state_.store(on, std::memory_order_relaxed);

@@ -27,6 +27,8 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     void setViewSize(CRect& size, bool invalid = true) override;
+    // A press still held when the button leaves its frame ends its gesture here.
+    bool removed(CView* parent) override;
     bool isTypeOf(const char* name) const override;
     CView* newCopy() const override;
     const char* getClassName() const override { return "Ambri_ActionButton"; }

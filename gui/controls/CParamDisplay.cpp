@@ -111,17 +111,23 @@ void CParamDisplay::setTxtFace(CTxtFace face)
     txtFace_ = face;
 }
 
-void CParamDisplay::draw(CDrawContext* context)
+void CParamDisplay::getValueText(char* text) const
 {
-    setDirty(false);
-    char text[256] = {};
+    text[0] = 0;
     if (valueToStringUserData_)
         valueToStringUserData_(getValue(), text, userData_);
     else if (valueToString_)
         valueToString_(getValue(), text);
     else
-        std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(getValue()));
-    text[sizeof text - 1] = 0;
+        std::snprintf(text, 256, "%2.2f", static_cast<double>(getValue()));
+    text[255] = 0;
+}
+
+void CParamDisplay::draw(CDrawContext* context)
+{
+    setDirty(false);
+    char text[256] = {};
+    getValueText(text);
     setDirty(false);
     drawText(context, text);
 }

@@ -55,6 +55,8 @@ public:
     virtual void setTxtFace(CTxtFace face);
     virtual void setTextTransparency(bool transparent) { textTransparency_ = transparent; }
 
+    // The value as the display shows it, into a 256-byte buffer.
+    void getValueText(char* text) const;
     // Draws text in the display's look; bitmap (when given) replaces the view's background for this call.
     void drawText(CDrawContext* context, const char* text, CBitmap* bitmap = nullptr);
 
