@@ -354,6 +354,15 @@ void Ambri_TextEdit::textEditLooseFocus(bool commit)
     forget();
 }
 
+bool Ambri_TextEdit::removed(CView* parent)
+{
+    if (isAttached()) {
+        returnPressed_ = false;
+        commitOrDrop(false);
+    }
+    return CTextEdit::removed(parent);
+}
+
 void Ambri_TextEdit::looseFocus()
 {
     commitOrDrop(true);

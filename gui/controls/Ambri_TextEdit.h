@@ -57,6 +57,8 @@ public:
     long onKeyUp(AmbriKeyCode& key) override;
     void takeFocus() override;
     void looseFocus() override;
+    // An open text field goes with the frame (its text dropped).
+    bool removed(CView* parent) override;
     void setAttachedProperty(Zentil::ParameterProperty* parameter) override;
     void parameterChanged(Zentil::ParameterProperty* parameter) override;
     bool isTypeOf(const char* name) const override;
