@@ -153,6 +153,11 @@ const Row kRows[] = {
      [](Harness& h, CControl*) { drag(h, kButtonLeft); h.wheel(50, 30, 1); }, 0},
 };
 
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class EditPairing : public ::testing::TestWithParam<Row> {};
 
 TEST_P(EditPairing, EveryGestureIsClosed)

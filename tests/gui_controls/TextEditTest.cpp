@@ -127,6 +127,11 @@ struct EntryCase {
     bool written;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << "unit " << c.unit << " '" << c.typed << "'";
+}
+
 class TypedEntryRoundTrip : public FieldTest, public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(TypedEntryRoundTrip, ParsesBoundedAndKeepsTheOldValueOnBadText)
