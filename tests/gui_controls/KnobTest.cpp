@@ -30,6 +30,7 @@ protected:
     }
 
     Zentil::ParameterProperty param;
+    Zentil::ParameterProperty enabled;
     RecordingListener listener;
     Harness h;
     Ambri_AnimKnob* dial = nullptr;
@@ -236,6 +237,54 @@ TEST_F(DialTest, CopiesOwnTheirBufferAndMouseOverBitmap)
     EXPECT_EQ(std::string(dial->getClassName()), "Ambri_AnimKnob");
     EXPECT_TRUE(dial->isTypeOf("CKnob"));
     EXPECT_FALSE(dial->isTypeOf("Ambri_ActionButton"));
+}
+
+TEST_F(DialTest, DescriptorRecordBuildsTheDial)
+{
+    setUp(enabled, "E", Zentil::kUnitOnOff, 0, 1, 0);
+    param.setValue(0.6f);
+    Ambri_AnimKnob::CInfo info;
+    info.rect = CRect(100, 10, 140, 50);
+    info.tag = 12;
+    info.attachedProperty = &param;
+    info.enabledProperty = &enabled;
+    info.fineFactor = 4;
+    info.snapPoint = 0.3f;
+    info.hitRadius = 7.9f;
+    info.springBack = true;
+    ASSERT_NE(info.createObject(), nullptr);
+    auto* made = static_cast<Ambri_AnimKnob*>(info.object);
+    EXPECT_FLOAT_EQ(made->getValue(), 0.6f);
+    EXPECT_EQ(made->getHitRadius(), 7);
+    EXPECT_FLOAT_EQ(made->getZoomFactor(), 4);
+    EXPECT_FALSE(made->isEnabled()); // follows the enabled property at once
+    h.add(made);
+    h.idle();
+    enabled.setValue(1.0f);
+    h.idle();
+    EXPECT_TRUE(made->isEnabled());
+    // Fine drag with the record's factor: 800 pixels for the range.
+    h.down(120, 30, kButtonRight);
+    h.move(120, 30 - 80, kButtonRight);
+    EXPECT_NEAR(param.getCurrentValue(), 0.7f, 1e-5);
+    h.up(120, -50, kButtonRight);
+    EXPECT_FLOAT_EQ(param.getCurrentValue(), 0.25f); // sprung back to the default
+}
+
+TEST_F(DialTest, MouseOverBitmapsAreHeldOnceEach)
+{
+    Scenes::MemoryResources resources;
+    resources.add("over.png", Scenes::picturePng(8, 8));
+    addDial();
+    CBitmap* first = getCBitmap("over.png");
+    CBitmap* second = getCBitmap("over.png");
+    dial->setMouseOverBitmap(first);
+    dial->setMouseOverBitmap(second);
+    dial->setMouseOverBitmap(nullptr);
+    EXPECT_EQ(first->getNbReference(), 1);
+    EXPECT_EQ(second->getNbReference(), 2);
+    first->forget();
+    second->forget();
 }
 
 class CircularKnob : public ::testing::Test {
