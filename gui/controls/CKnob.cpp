@@ -175,14 +175,9 @@ CMouseEventResult CKnob::onMouseUp(CPoint&, const long&)
     return kMouseHandled;
 }
 
-bool CKnob::onWheel(const CPoint&, const float& distance, const long& buttons)
+void CKnob::stepValue(float increment)
 {
-    if (!getMouseEnabled())
-        return false;
-    float step = distance * getWheelInc();
-    if (buttons & kModShift)
-        step *= 0.1f;
-    setValue(getValue() + step);
+    setValue(getValue() + increment);
     bounceValue();
     if (isDirty() && getListener()) {
         // Inside a drag the drag's gesture carries the change.
@@ -193,6 +188,13 @@ bool CKnob::onWheel(const CPoint&, const float& distance, const long& buttons)
         if (own)
             endEdit();
     }
+}
+
+bool CKnob::onWheel(const CPoint&, const float& distance, const long& buttons)
+{
+    if (!getMouseEnabled())
+        return false;
+    stepValue(distance * getWheelInc() * ((buttons & kModShift) ? 0.1f : 1.0f));
     setDirty(true);
     return true;
 }
@@ -208,19 +210,7 @@ long CKnob::onKeyDown(AmbriKeyCode& key)
         step = 1;
     else
         return kKeyNotHandled;
-    float increment = step * getWheelInc();
-    if (key.modifier & kKeyModShift)
-        increment *= 0.1f;
-    setValue(getValue() + increment);
-    bounceValue();
-    if (isDirty() && getListener()) {
-        const bool own = !isEditing();
-        if (own)
-            beginEdit();
-        getListener()->valueChanged(this);
-        if (own)
-            endEdit();
-    }
+    stepValue(step * getWheelInc() * ((key.modifier & kKeyModShift) ? 0.1f : 1.0f));
     return 1;
 }
 

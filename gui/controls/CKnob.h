@@ -71,6 +71,8 @@ protected:
 
 private:
     float linearRange(long buttons) const;
+    // Wheel and key steps: the value moves, and the listener hears it inside a gesture.
+    void stepValue(float increment);
 };
 
 } // namespace Ambri
