@@ -266,17 +266,18 @@ int COptionMenu::describe(PlatformMenuRequest& request, std::vector<COptionMenu*
     PlatformMenu described;
     described.itemsPerColumn = itemsPerColumn_ > 0 ? itemsPerColumn_ : 0;
     const bool markValue = (style_ & kOptionMenuCheckStyle) && !(style_ & kOptionMenuMultipleCheckStyle);
-    long nonSeparator = 0;
+    const long shown = static_cast<long>(std::trunc(getValue()));
     for (long i = 0; i < getNbEntries(); ++i) {
         CMenuItem* entry = entries_[i];
         PlatformMenuItem item;
         item.separator = entry->isSeparator();
         item.disabled = !entry->isEnabled() || entry->isTitle();
-        item.checked = markValue ? i == static_cast<long>(std::floor(getValue())) : entry->isChecked();
+        item.checked = markValue ? i == shown : entry->isChecked();
         const char* title = entry->getTitle() ? entry->getTitle() : "";
         if (prefixNumbers_ >= 2 && !item.separator) {
+            // "1 ", "01 " or "001 ": the position among all entries, one to three digits wide.
             char numbered[32];
-            std::snprintf(numbered, sizeof numbered, "%0*ld ", static_cast<int>(prefixNumbers_ - 1), ++nonSeparator);
+            std::snprintf(numbered, sizeof numbered, "%0*ld ", static_cast<int>(prefixNumbers_ - 1), i + 1);
             item.title = std::string(numbered) + title;
         } else {
             item.title = title;
@@ -310,7 +311,7 @@ bool COptionMenu::popUp()
     localToFrame(origin);
     request.anchor = size_;
     request.anchor.offset(origin);
-    request.current = (style_ & kOptionMenuPopupStyle) ? currentIndex_ : -1;
+    request.current = (style_ & kOptionMenuPopupStyle) ? static_cast<long>(std::trunc(getValue())) : -1;
 
     // The menus stay alive while the platform shows them and while the choice is applied.
     remember();

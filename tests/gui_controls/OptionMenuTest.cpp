@@ -152,6 +152,23 @@ TEST_F(MenuPopUp, DismissedMenuSendsNothing)
     EXPECT_EQ(index, -1);
 }
 
+TEST_F(MenuPopUp, RequestCarriesNumbersMarksAndTheCurrentEntry)
+{
+    menu->setPrefixNumbers(3);
+    menu->setStyle(kOptionMenuCheckStyle | kOptionMenuPopupStyle);
+    menu->setValue(2);
+    menu->getEntry(4)->setEnabled(false);
+    h.down(20, 20, kButtonLeft);
+    const PlatformMenuRequest& request = h.headless->menuRequests().at(0);
+    const auto& items = request.menus.at(0).items;
+    EXPECT_EQ(items[0].title, "01 A");
+    EXPECT_EQ(items[4].title, "05 E");
+    EXPECT_TRUE(items[2].checked);
+    EXPECT_FALSE(items[1].checked);
+    EXPECT_TRUE(items[4].disabled);
+    EXPECT_EQ(request.current, 2);
+}
+
 TEST_F(MenuPopUp, OnlyLeftRightOrControlOpenTheMenu)
 {
     struct Case {
