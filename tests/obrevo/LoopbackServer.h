@@ -32,6 +32,16 @@ public:
                 done += static_cast<size_t>(n);
             }
         }
+        // True once the client has closed or reset the connection.
+        bool closedByPeer()
+        {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 0) <= 0)
+                return false;
+            char c;
+            const ssize_t n = ::recv(fd_, &c, 1, MSG_DONTWAIT);
+            return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        }
         // Holds the connection open until the server is destroyed or the client goes away.
         void stall()
         {
