@@ -3,6 +3,7 @@
 #include "SDKs/obrevo/CObrevoSession.h"
 #include "SDKs/obrevo/DownloadFile.h"
 #include "platform/alerts/AlertPresenter.h"
+#include "platform/process/ProcessRunner.h"
 #include "platform/ticks/TickCount.h"
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
@@ -189,6 +190,8 @@ TEST_F(SessionTest, UpdateFoundDownloadedIntoTheDownloadFolder)
                                          "/dl/Vorlane 1.0.6.deb\n",
                                      installer));
     setPreference("UpdateServer", real.hostAndPort());
+    Platform::RecordingProcessRunner runner;
+    Platform::setProcessRunner(&runner);
     auto session = makeSession();
     runCheck(*session, &listener);
     EXPECT_EQ(1, listener.available.load());
@@ -215,6 +218,12 @@ TEST_F(SessionTest, UpdateFoundDownloadedIntoTheDownloadFolder)
     // Done for good: no second check.
     session->autoUpdateResetState();
     EXPECT_EQ(1u, real.requests().size());
+    // Nothing was started or opened: the installer only lies in the folder.
+    Platform::setProcessRunner(nullptr);
+    EXPECT_TRUE(runner.calls().empty());
+    struct stat st;
+    ASSERT_EQ(0, ::stat(session->downloadedFile().c_str(), &st));
+    EXPECT_EQ(0, st.st_mode & 0111);
 }
 
 TEST_F(SessionTest, HostileNameFallsBackInsideTheDownloadFolder)
