@@ -51,10 +51,9 @@ std::string encodeRequestPath(const char* path)
 std::string buildUpdateCheckRequest(const char* host, unsigned short port, const char* webId,
                                     const char* versionText, const char* interfaceText)
 {
-    char path[1024];
-    const int n = std::snprintf(path, sizeof path, "/update_available.php?WEB_ID=%s&VERSION=%s&INTERFACE=%s&PLATFORM=%s",
-                                webId, versionText, interfaceText, platformStr);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof path)
+    char path[1024] = "/";
+    const int n = std::snprintf(path + 1, sizeof path - 1, gRequests[0], webId, versionText, interfaceText, platformStr);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path - 1)
         return std::string();
     std::string request = "GET " + encodeRequestPath(path) + " HTTP/1.0\r\n";
     request += "Connection: close\r\n";

@@ -7,9 +7,9 @@
 #include "SDKs/obrevo/CUpdateNotification.h"
 #include "gui/headless/CFrameHeadless.h"
 #include "gui/views/CFrame.h"
-#include "platform/ticks/TickCount.h"
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
+#include "tests/obrevo/ObrevoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +24,10 @@ using Ambri::CPoint;
 using Ambri::CRect;
 using TestSupport::LoopbackServer;
 
-std::atomic<uint32_t> gTicks{6000};
-uint32_t fakeTicks()
-{
-    return gTicks.load();
-}
-
-template <typename Condition>
-bool within20s(Condition condition, std::function<void()> step)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 TEST(NotifierClose, WindowClosedDuringDownloadThenSessionDestroyed)
 {
     TestSupport::TempHome home;
-    Platform::setTickSource(&fakeTicks);
+    TestSupport::FakeTicks ticks;
     std::atomic<int> pieces{0};
     LoopbackServer files([&](LoopbackServer::Connection& c, const std::string&) {
         // A body that trickles in until the client goes away.
@@ -66,23 +47,22 @@ TEST(NotifierClose, WindowClosedDuringDownloadThenSessionDestroyed)
     session->initialize("QUENTA Vorlane", "VORLANE", 0x10005);
     auto* frame = new Ambri::CFrame(CRect(0, 0, 700, 500), nullptr, nullptr);
     auto* notifier = Obrevo::CUpdateNotification::createUpdateHandler(frame, CPoint(2, 2), session.get());
-    ASSERT_TRUE(within20s([&] { return notifier->getBadge()->getVisibleFlag(); }, [&] {
-        gTicks += 1;
+    ASSERT_TRUE(TestSupport::eventually([&] { return notifier->getBadge()->getVisibleFlag(); }, [&] {
+        ticks.addTicks(1);
         notifier->onTimer(15);
     }));
     auto* platform = dynamic_cast<Ambri::CFrameHeadless*>(frame->getOSFrame());
     platform->deliverMouseDown(CPoint(50, 20), Ambri::kButtonLeft);
     platform->deliverMouseDown(CPoint(250, 315), Ambri::kButtonLeft);
-    ASSERT_TRUE(within20s([&] { return notifier->getProgressMeter()->getTargetProgress() > 0; },
+    ASSERT_TRUE(TestSupport::eventually([&] { return notifier->getProgressMeter()->getTargetProgress() > 0; },
                           [&] { notifier->onTimer(15); }));
 
     frame->removeAll(true);
     frame->forget();
     // Reports keep coming while the body trickles in; none may reach the destroyed views.
     const int seen = pieces.load();
-    ASSERT_TRUE(within20s([&] { return pieces.load() > seen + 20; }, [] {}));
+    ASSERT_TRUE(TestSupport::eventually([&] { return pieces.load() > seen + 20; }));
     session.reset();
-    Platform::setTickSource(nullptr);
     EXPECT_TRUE(TestSupport::listNames(home.root() + "/Downloads").empty());
 }
 

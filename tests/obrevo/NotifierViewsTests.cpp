@@ -10,9 +10,9 @@
 #include "gui/headless/CFrameHeadless.h"
 #include "gui/views/CFrame.h"
 #include "platform/process/ProcessRunner.h"
-#include "platform/ticks/TickCount.h"
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
+#include "tests/obrevo/ObrevoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,22 +30,10 @@ using Ambri::CPoint;
 using Ambri::CRect;
 using TestSupport::LoopbackServer;
 
-std::atomic<uint32_t> gTicks{6000};
-uint32_t fakeTicks()
-{
-    return gTicks.load();
-}
-// Ticks are 1/60 s.
-void advanceMs(uint32_t ms)
-{
-    gTicks += (ms * 60 + 999) / 1000;
-}
-
 class NotifierTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Platform::setTickSource(&fakeTicks);
         Platform::setProcessRunner(&runner);
         frame = new Ambri::CFrame(CRect(0, 0, 700, 500), nullptr, nullptr);
         frame->setBackgroundColor(Ambri::MakeCColor(30, 40, 60, 255));
@@ -55,7 +43,6 @@ protected:
         closeWindow();
         session.reset();
         Platform::setProcessRunner(nullptr);
-        Platform::setTickSource(nullptr);
     }
     void openWindow(int mode = CObrevoSession::kModeDownload)
     {
@@ -85,7 +72,7 @@ protected:
     void settle()
     {
         for (int i = 0; i < 4; ++i) {
-            advanceMs(200);
+            ticks.addMs(200);
             frame->idle();
         }
     }
@@ -113,6 +100,7 @@ protected:
     }
 
     TestSupport::TempHome home;
+    TestSupport::FakeTicks ticks;
     Platform::RecordingProcessRunner runner;
     Ambri::CFrame* frame = nullptr;
     std::unique_ptr<CObrevoSession> session;
@@ -181,12 +169,8 @@ TEST_F(NotifierTest, ConfirmedDownloadThatFailsShowsTheFailurePage)
     EXPECT_FALSE(notifier->getDialog()->getVisibleFlag());
     EXPECT_TRUE(notifier->getProgressMeter()->getVisibleFlag());
     EXPECT_TRUE(session->autoUpdateDone());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!notifier->getDialog()->getVisibleFlag() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        notifier->onTimer(15);
-    }
-    ASSERT_TRUE(notifier->getDialog()->getVisibleFlag());
+    ASSERT_TRUE(TestSupport::eventually([&] { return notifier->getDialog()->getVisibleFlag(); },
+                                        [&] { notifier->onTimer(15); }));
     EXPECT_EQ(CUpdateMessageBox::kPageFailed, notifier->getDialog()->getPage());
     EXPECT_FALSE(notifier->getProgressMeter()->getVisibleFlag());
     click(350, 315); // "OK"
@@ -200,13 +184,10 @@ TEST_F(NotifierTest, CheckThroughTheTimerAndOpenThePageInModeTwo)
     });
     Core::CRegistryHandler("ORLIMAX", "QUENTA Vorlane").setString("UpdateServer", server.hostAndPort().c_str());
     openWindow(CObrevoSession::kModeOpenPage);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!notifier->getBadge()->getVisibleFlag() && std::chrono::steady_clock::now() < deadline) {
-        advanceMs(15);
+    ASSERT_TRUE(TestSupport::eventually([&] { return notifier->getBadge()->getVisibleFlag(); }, [&] {
+        ticks.addMs(15);
         Ambri::runTimerTick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(notifier->getBadge()->getVisibleFlag());
+    }));
     click(50, 20);
     click(250, 315);
     EXPECT_FALSE(notifier->getDialog()->getVisibleFlag());

@@ -4,9 +4,9 @@
 #include "SDKs/obrevo/DownloadFile.h"
 #include "platform/alerts/AlertPresenter.h"
 #include "platform/process/ProcessRunner.h"
-#include "platform/ticks/TickCount.h"
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
+#include "tests/obrevo/ObrevoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,6 @@ using Obrevo::CObrevoSession;
 using TestSupport::LoopbackServer;
 
 const char kProduct[] = "QUENTA Vorlane";
-
-std::atomic<uint32_t> gTicks{1000};
-uint32_t fakeTicks()
-{
-    return gTicks.load();
-}
-// 61 ticks of 1/60 s are just over the one-second start delay.
-void passStartDelay()
-{
-    gTicks += 61;
-}
 
 class RecordingListener : public Obrevo::IObrevoSessionListener {
 public:
@@ -65,23 +54,12 @@ void setPreference(const char* key, const std::string& value)
     ASSERT_TRUE(registry.setString(key, value.c_str()));
 }
 
-// Waits (boundedly) for a condition that a worker thread brings about.
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using TestSupport::eventually;
 
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Platform::setTickSource(&fakeTicks);
         downloads = home.root() + "/Downloads";
         Core::File::mkDirRecursive(downloads.c_str());
         ::setenv("XDG_DOWNLOAD_DIR", downloads.c_str(), 1);
@@ -89,7 +67,6 @@ protected:
     void TearDown() override
     {
         ::unsetenv("XDG_DOWNLOAD_DIR");
-        Platform::setTickSource(nullptr);
     }
     std::unique_ptr<CObrevoSession> makeSession()
     {
@@ -101,7 +78,7 @@ protected:
     void start(CObrevoSession& session, Obrevo::IObrevoSessionListener* listener)
     {
         session.handleAutoUpdate(listener);
-        passStartDelay();
+        ticks.addTicks(61); // just over the one-second start delay
         session.handleAutoUpdate(listener);
     }
     // Runs the session until the check has ended (state 2 seen and acted on, or -1).
@@ -113,7 +90,11 @@ protected:
         session.handleAutoUpdate(listener);
     }
 
+    // Checks against a server that offers the installer at `url`, then agrees to the download.
+    std::unique_ptr<CObrevoSession> acceptOffer(const std::string& url, RecordingListener& listener);
+
     TestSupport::TempHome home;
+    TestSupport::FakeTicks ticks;
     std::string downloads;
 };
 
@@ -126,6 +107,16 @@ LoopbackServer::Responder updateServer(const std::string& reply, const std::stri
         else
             c.send(LoopbackServer::reply(200, installer));
     };
+}
+
+std::unique_ptr<CObrevoSession> SessionTest::acceptOffer(const std::string& url, RecordingListener& listener)
+{
+    LoopbackServer checks(updateServer("UPDATE=1\nURL=" + url + "\n", ""));
+    setPreference("UpdateServer", checks.hostAndPort());
+    auto session = makeSession();
+    runCheck(*session, &listener);
+    session->setDownloadConfirmation(true, &listener);
+    return session;
 }
 
 TEST_F(SessionTest, WithoutAServerItNeverChecks)
@@ -143,10 +134,10 @@ TEST_F(SessionTest, StartDelayThenPreferenceRead)
     RecordingListener listener;
     session->handleAutoUpdate(&listener);
     EXPECT_EQ(session->sessionNumber(), Obrevo::update_handling_session);
-    gTicks += 60; // exactly 1000 ms: not yet
+    ticks.addTicks(60); // exactly 1000 ms: not yet
     session->handleAutoUpdate(&listener);
     EXPECT_EQ(CObrevoSession::kPending, session->state());
-    gTicks += 1;
+    ticks.addTicks(1);
     session->handleAutoUpdate(&listener);
     EXPECT_EQ(CObrevoSession::kDue, session->state());
 }
@@ -229,12 +220,8 @@ TEST_F(SessionTest, UpdateFoundDownloadedIntoTheDownloadFolder)
 TEST_F(SessionTest, HostileNameFallsBackInsideTheDownloadFolder)
 {
     LoopbackServer files(updateServer("", "payload"));
-    LoopbackServer checks(updateServer("UPDATE=1\nURL=127.0.0.1:" + std::to_string(files.port()) + "/x/..\n", ""));
-    setPreference("UpdateServer", checks.hostAndPort());
-    auto session = makeSession();
     RecordingListener listener;
-    runCheck(*session, &listener);
-    session->setDownloadConfirmation(true, &listener);
+    auto session = acceptOffer("127.0.0.1:" + std::to_string(files.port()) + "/x/..", listener);
     ASSERT_TRUE(eventually([&] { return listener.finished.load() > 0; }));
     EXPECT_EQ(downloads + "/" + Obrevo::kFallbackDownloadName, session->downloadedFile());
     EXPECT_EQ(std::vector<std::string>{Obrevo::kFallbackDownloadName}, TestSupport::listNames(downloads));
@@ -245,12 +232,8 @@ TEST_F(SessionTest, FailedDownloadIsReportedAsFailed)
     LoopbackServer files([](LoopbackServer::Connection& c, const std::string&) {
         c.send("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nonly this");
     });
-    LoopbackServer checks(updateServer("UPDATE=1\nURL=127.0.0.1:" + std::to_string(files.port()) + "/i.deb\n", ""));
-    setPreference("UpdateServer", checks.hostAndPort());
-    auto session = makeSession();
     RecordingListener listener;
-    runCheck(*session, &listener);
-    session->setDownloadConfirmation(true, &listener);
+    auto session = acceptOffer("127.0.0.1:" + std::to_string(files.port()) + "/i.deb", listener);
     ASSERT_TRUE(eventually([&] { return listener.failed.load() > 0; }));
     EXPECT_EQ(0, listener.finished.load());
     EXPECT_TRUE(TestSupport::listNames(downloads).empty());
@@ -275,7 +258,7 @@ TEST_F(SessionTest, NoUpdateEndsCheckingWithoutWritingTheTime)
         runCheck(*session, &listener);
         EXPECT_TRUE(session->autoUpdateDone()) << row.name;
         EXPECT_EQ(0, listener.available.load()) << row.name;
-        passStartDelay();
+        ticks.addTicks(61); // just over the one-second start delay
         session->autoUpdateResetState(); // a window built later does not re-arm a finished session
         session->handleAutoUpdate(&listener);
         EXPECT_EQ(1u, server.requests().size()) << row.name;
@@ -366,12 +349,8 @@ TEST_F(SessionTest, DestroyingCancelsARunningDownload)
         sending = true;
         c.stall();
     });
-    LoopbackServer checks(updateServer("UPDATE=1\nURL=127.0.0.1:" + std::to_string(files.port()) + "/big.deb\n", ""));
-    setPreference("UpdateServer", checks.hostAndPort());
-    auto session = makeSession();
     auto listener = std::make_unique<RecordingListener>();
-    runCheck(*session, listener.get());
-    session->setDownloadConfirmation(true, listener.get());
+    auto session = acceptOffer("127.0.0.1:" + std::to_string(files.port()) + "/big.deb", *listener);
     ASSERT_TRUE(eventually([&] { return sending.load() && listener->progress.load() > 0; }));
     // The window closes first, then the plug-in goes away mid-download.
     session->onGUIClosed();
