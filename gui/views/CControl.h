@@ -109,6 +109,7 @@ protected:
 
 private:
     void applyPendingProperties();
+    void listenTo(Zentil::ParameterProperty*& slot, Zentil::ParameterProperty* parameter);
 
     // Gestures begun and not yet ended; only the outermost pair reaches the frame and the listener.
     std::atomic<int> editDepth_{0};
@@ -117,6 +118,9 @@ private:
     std::atomic<int> pendingEnabled_{-1};
     // The parameter the open gesture was begun on, so its end goes to the same one.
     Zentil::ParameterProperty* editProperty_ = nullptr;
+    // Which side heard the begin of the open gesture; only those hear its end.
+    bool hostBegun_ = false;
+    bool listenerBegun_ = false;
 };
 
 } // namespace Ambri

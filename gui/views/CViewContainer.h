@@ -109,6 +109,18 @@ protected:
     bool isEligible(CView* child, const CPoint& local, long buttons);
     void hoverUpdate(CPoint& local, const long& buttons);
     CPoint toLocal(const CPoint& where) const;
+    // Each child that is still a child when its turn comes, first to last, held while it is called.
+    template <class Fn>
+    void forEachChild(Fn fn)
+    {
+        std::vector<CView*> views = snapshotReversed();
+        for (auto it = views.rbegin(); it != views.rend(); ++it)
+            if (isChild(*it))
+                fn(*it);
+        releaseSnapshot(views);
+    }
+    // Keys go to every child, last first, until one uses them.
+    long routeKey(AmbriKeyCode& key, long (CView::*handler)(AmbriKeyCode&));
 
     std::vector<CViewInfo> children_;
     CColor backgroundColor_ = kBlackCColor;

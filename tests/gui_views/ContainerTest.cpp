@@ -6,14 +6,7 @@ using namespace ViewTest;
 
 namespace {
 
-struct ContainerFixture : ::testing::Test {
-    Log log;
-    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
-    void TearDown() override
-    {
-        frame->removeAll(true);
-        frame->forget();
-    }
+struct ContainerFixture : FrameTestBase {
     RecordingView* add(CViewContainer* to, const char* name, const CRect& r)
     {
         auto* v = new RecordingView(name, r, &log);
@@ -133,7 +126,7 @@ TEST_F(ContainerFixture, TransparentContainerWithoutBitmapDrawsNoBackground)
     c->setBackgroundColor(MakeCColor(255, 0, 0, 255));
     frame->addView(c);
     frame->idle();
-    auto* h = dynamic_cast<CFrameHeadless*>(frame->getOSFrame());
+    auto* h = headless();
     EXPECT_EQ(presentedPixel(h, 5, 5), 0xFF0000u);
     c->setTransparency(true);
     frame->setBackgroundColor(MakeCColor(0, 255, 0, 255));

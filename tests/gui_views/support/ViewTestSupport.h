@@ -10,9 +10,12 @@
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CControl.h"
 #include "gui/views/CDirtyRectHelper.h"
+#include "gui/views/CDragContainer.h"
 #include "gui/views/CFrame.h"
 #include "gui/views/CViewContainer.h"
 #include "platform/eventloop/EventLoop.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -136,12 +139,13 @@ public:
     FakeTime& operator=(const FakeTime&) = delete;
     // Moves time on (tick-aligned multiples of 50 ms keep the tick count exact), firing due timers.
     int advance(uint64_t ms);
-    uint64_t now() const { return clock_.nowMs(); }
+    uint64_t now() const { return clock().nowMs(); }
     // Moves the tick count only, no timers.
-    void jump(uint64_t ms) { clock_.advance(ms); }
+    void jump(uint64_t ms) { clock().advance(ms); }
+    // One clock for the whole test program, so timers left by one test are never due in the future.
+    static Platform::ManualClock& clock();
 
 private:
-    Platform::ManualClock clock_;
     Platform::EventLoopClock* previous_;
 };
 
@@ -158,6 +162,18 @@ public:
     CFrameHeadless* headless() const;
 
     std::function<void(CFrame*)> build;
+};
+
+// A 200 x 100 frame without an editor on the headless platform frame, released after the test.
+struct FrameTestBase : ::testing::Test {
+    Log log;
+    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
+    void TearDown() override
+    {
+        frame->removeAll(true);
+        frame->forget();
+    }
+    CFrameHeadless* headless() const { return dynamic_cast<CFrameHeadless*>(frame->getOSFrame()); }
 };
 
 // Pixel (x, y) of the last presented image as 0xRRGGBB; 0xFFFFFFFF when there is none.
