@@ -62,7 +62,7 @@ void CFRelease(CFTypeRef v)
 }
 
 CFIndex CFGetRetainCount(CFTypeRef v) { return v ? v->count.load() : 0; }
-CFTypeID CFGetTypeID(CFTypeRef v) { return v ? v->kind : 0; }
+CFTypeID CFGetTypeID(CFTypeRef v) { return v ? CFTypeID(v->kind) : CFTypeID(0); }
 CFTypeID CFStringGetTypeID() { return __CFType::kString; }
 CFTypeID CFNumberGetTypeID() { return __CFType::kNumber; }
 CFTypeID CFDataGetTypeID() { return __CFType::kData; }

@@ -7,6 +7,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PrivateHome.h"
 #include "tools/aax_testhost/AaxTestHost.h"
+#include "gui/views/CAmbriselEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -389,4 +390,92 @@ TEST_F(AaxInstance, TenInstancesStayIndependentWhateverTheOrderOfTheirEnd)
             }
         }
     }
+}
+
+namespace {
+
+// An editor of a fixed size, as the plug-in's own editor would be.
+class SizedEditor : public Ambri::CAmbriselEditor {
+public:
+    SizedEditor(Zentil::ZentilOS* plugin, double w, double h) : CAmbriselEditor(plugin) { rect_ = Ambri::CRect(0, 0, w, h); }
+    void close() override
+    {
+        if (isOpen())
+            ++closes;
+        CAmbriselEditor::close();
+    }
+    int closes = 0;
+};
+
+class ViewContainer : public AAX::IViewContainer {
+public:
+    explicit ViewContainer(int32_t type) : type_(type) {}
+    int32_t GetType() const override { return type_; }
+    void* GetPtr() override { return &parent_; }
+    AAX::Result SetViewSize(const AAX::Point& size) override
+    {
+        sizes.push_back(size);
+        return AAX::kSuccess;
+    }
+    std::vector<AAX::Point> sizes;
+
+private:
+    int32_t type_;
+    int parent_ = 0;
+};
+
+} // namespace
+
+TEST_F(AaxInstance, GuiOpensTheEditorAndSizesTheContainerOnce)
+{
+    Instance instance(collection.effects[0], controller);
+    auto* editor = new SizedEditor(pluginOf(instance), 700, 500);
+    pluginOf(instance)->setEditor(editor);
+    ViewContainer container(AAX::kViewContainerNativeView);
+    AAX::IEffectGUI* gui = instance.openGUI(&container);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_TRUE(editor->isOpen());
+    AAX::Point size{0, 0};
+    gui->GetViewSize(&size);
+    EXPECT_EQ(size.horz, 700.0f);
+    EXPECT_EQ(size.vert, 500.0f);
+    gui->TimerWakeup();
+    gui->TimerWakeup();
+    ASSERT_EQ(container.sizes.size(), 1u);
+    EXPECT_EQ(container.sizes[0].horz, 700.0f);
+    EXPECT_EQ(container.sizes[0].vert, 500.0f);
+    // Closing twice closes the editor once.
+    gui->SetViewContainer(nullptr);
+    gui->SetViewContainer(nullptr);
+    EXPECT_FALSE(editor->isOpen());
+    EXPECT_EQ(editor->closes, 1);
+    instance.closeGUI();
+    EXPECT_EQ(editor->closes, 1);
+}
+
+TEST_F(AaxInstance, AContainerOfAnotherKindGetsNoEditor)
+{
+    Instance instance(collection.effects[0], controller);
+    auto* editor = new SizedEditor(pluginOf(instance), 700, 500);
+    pluginOf(instance)->setEditor(editor);
+    ViewContainer container(AAX::kViewContainerNone);
+    AAX::IEffectGUI* gui = instance.openGUI(&container);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_FALSE(editor->isOpen());
+    AAX::Point size{3, 4};
+    gui->GetViewSize(&size);
+    EXPECT_EQ(size.horz, 4.0f);
+    gui->TimerWakeup();
+    ASSERT_EQ(container.sizes.size(), 1u);
+    EXPECT_EQ(container.sizes[0].horz, 0.0f);
+    EXPECT_EQ(container.sizes[0].vert, 0.0f);
+}
+
+TEST_F(AaxInstance, ClosingTheInstanceWithItsEditorOpenLeavesNothingBehind)
+{
+    auto instance = std::make_unique<Instance>(collection.effects[0], controller);
+    pluginOf(*instance)->setEditor(new SizedEditor(pluginOf(*instance), 300, 200));
+    ViewContainer container(AAX::kViewContainerNativeView);
+    instance->openGUI(&container);
+    instance.reset(); // ASan: nothing of the editor outlives the plug-in object
 }
