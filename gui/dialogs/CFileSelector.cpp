@@ -3,9 +3,9 @@
 #include "SDKs/CORE/FileHelpers.h"
 #include "SDKs/CORE/PreferenceDomain.h"
 #include "framework/presets/PresetFileNames.h"
-#include "gui/dialogs/FileSelectorParent.h"
+#include "gui/dialogs/DesktopFileDialog.h"
+#include "gui/views/CFrame.h"
 #include "platform/alerts/AlertPresenter.h"
-#include "platform/dialogs/FileDialogPresenter.h"
 
 #include <algorithm>
 
@@ -54,34 +54,34 @@ bool CFileSelector::run(int mode)
 {
     selectedFiles_.clear();
 
-    Platform::FileDialogRequest request;
-    request.mode = mode == 0 ? Platform::FileDialogRequest::kSave
-                             : mode == 1 ? Platform::FileDialogRequest::kOpen : Platform::FileDialogRequest::kFolder;
+    PlatformFileDialogRequest request;
+    request.mode = mode == 0 ? PlatformFileDialogRequest::kSave
+                             : mode == 1 ? PlatformFileDialogRequest::kOpen : PlatformFileDialogRequest::kChooseFolder;
     // No types added: a temporary "All Files" type stands in for this run only.
     std::vector<CAmbriselFileType> types = fileTypes_;
     if (types.empty())
         types.push_back(CAmbriselFileType(Wubrin::String::fromText("All Files"), Wubrin::String::fromText("*"),
                                           Wubrin::String::fromText("*")));
     for (const CAmbriselFileType& type : types) {
-        Platform::FileDialogFilter filter;
-        filter.name = type.getName();
+        PlatformFileType allowed;
+        allowed.name = type.getName();
         for (const Wubrin::String& ext : type.getExtensionList()) {
             if (!ext.empty() && Core::Preferences::isValidUtf8(ext.data(), ext.size()))
-                filter.extensions.push_back(ext);
+                allowed.extensions.push_back(ext);
         }
-        request.filters.push_back(filter);
+        request.types.push_back(allowed);
     }
-    request.multiple = mode == 1 && allowMultipleSelection_;
+    request.allowMultipleSelection = mode == 1 && allowMultipleSelection_;
     request.title = title_;
     if (initialFolderFirst_ || rememberedFolder_.empty())
         rememberedFolder_ = initialFolder_;
-    request.folder = rememberedFolder_;
+    request.initialFolder = rememberedFolder_;
     if (mode == 0)
-        request.fileName = defaultFileName_;
-    request.parentWindow = fileSelectorParentWindow(frame_);
+        request.defaultFileName = defaultFileName_;
 
-    Platform::FileDialogResult result = Platform::presentFileDialog(request);
-    if (result.status == Platform::FileDialogResult::kUnavailable) {
+    // The frame's platform side shows the dialog over the editor; without a frame the desktop's own.
+    const PlatformFileDialogResult result = frame_ ? frame_->runFileDialog(request) : runDesktopFileDialog(request, 0);
+    if (!result.error.empty()) {
         Platform::Alert alert;
         alert.title = "No file dialog available";
         alert.text = "Install xdg-desktop-portal, zenity or kdialog to choose files.";
@@ -97,7 +97,7 @@ bool CFileSelector::run(int mode)
     }
     if (!selectedFiles_.empty())
         rememberedFolder_ = Wubrin::String(std::string(getFilePath(selectedFiles_.front().c_str())));
-    return result.status == Platform::FileDialogResult::kConfirmed;
+    return result.confirmed;
 }
 
 } // namespace Ambri

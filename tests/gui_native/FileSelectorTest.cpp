@@ -2,6 +2,9 @@
 // every chosen path passes before it is handed on.
 #include "gui/dialogs/CFileSelector.h"
 
+#include "gui/headless/CFrameHeadless.h"
+#include "gui/views/CFrame.h"
+
 #include "platform/alerts/AlertPresenter.h"
 #include "platform/dialogs/FileDialogPresenter.h"
 
@@ -144,6 +147,39 @@ TEST_F(FileSelectorTest, NoDialogAvailableIsReportedAndAnswersFalse)
     EXPECT_FALSE(selector.run(0));
     ASSERT_EQ(alerts.shown().size(), 1u);
     EXPECT_NE(alerts.shown()[0].title.find("No file dialog available"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// With a frame, the dialog runs through the frame's platform side (here the headless one).
+TEST(FileSelectorOnFrame, DialogRunsThroughThePlatformFrame)
+{
+    Ambri::CFrame frame(Ambri::CRect(0, 0, 100, 80), nullptr, nullptr);
+    auto* platform = static_cast<Ambri::CFrameHeadless*>(frame.getOSFrame());
+    Ambri::PlatformFileDialogResult answer;
+    answer.confirmed = true;
+    answer.paths = {"/data/presets/A.fxPreset", "/data/presets/B.fxPreset"};
+    platform->queueFileDialogResult(answer);
+
+    Ambri::CFileSelector selector(&frame);
+    selector.setDefaultFileName(Wubrin::String::fromText("A.fxPreset"));
+    EXPECT_TRUE(selector.run(0));
+    ASSERT_EQ(platform->fileDialogRequests().size(), 1u);
+    EXPECT_EQ(platform->fileDialogRequests()[0].defaultFileName, "A.fxPreset");
+    EXPECT_EQ(selector.getSelectedFiles().size(), 1u);
+    EXPECT_EQ(selector.getRememberedFolder(), "/data/presets/");
+
+    Ambri::PlatformFileDialogResult none;
+    none.error = "no dialog available";
+    platform->queueFileDialogResult(none);
+    Platform::QueuedAlertPresenter alerts;
+    Platform::setAlertPresenter(&alerts);
+    EXPECT_FALSE(selector.run(0));
+    EXPECT_TRUE(selector.getSelectedFiles().empty());
+    EXPECT_EQ(alerts.shown().size(), 1u);
+    Platform::setAlertPresenter(nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -33,8 +34,20 @@ public:
         int fds[2];
         if (::pipe(fds) != 0)
             return;
-        const std::string address = "--address=unix:path=" + dir_ + "/bus";
-        const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=3", address.c_str(), nullptr};
+        // A bus with no services to start: only what the test itself puts on it.
+        const std::string config = dir_ + "/bus.conf";
+        if (FILE* f = std::fopen(config.c_str(), "w")) {
+            std::fprintf(f, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                            "<busconfig><type>session</type><listen>unix:path=%s/bus</listen>"
+                            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                            "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                            "</policy></busconfig>\n",
+                         dir_.c_str());
+            std::fclose(f);
+        }
+        const std::string configArg = "--config-file=" + config;
+        const char* argv[] = {"dbus-daemon", configArg.c_str(), "--nofork", "--print-address=3", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
