@@ -60,8 +60,7 @@ void CAmbriselEditor::close()
     CFrame* frame = frame_;
     frame_ = nullptr;
     if (frame) {
-        // Modal view, focus and captures go before the views, so nothing points at a released view.
-        frame->setModalView(nullptr);
+        // removeAll drops the modal view, focus and captures before it releases the views.
         frame->removeAll(true);
         frame->forget();
     }

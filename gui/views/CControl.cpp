@@ -111,12 +111,17 @@ void CControl::beginEdit()
         return;
     HoldControl hold(this);
     editProperty_ = attachedProperty_;
-    if (listener_)
+    if (listener_) {
+        listenerBegun_ = true;
         listener_->controlBeginEdit(this);
-    if (CFrame* frame = frame_) {
-        frame->setFocusView(this);
-        if (editProperty_ && frame_ == frame)
-            frame->beginEdit(editProperty_);
+    }
+    // The listener may have ended the gesture or taken the control out of its frame.
+    if (!isEditing() || !frame_)
+        return;
+    frame_->setFocusView(this);
+    if (editProperty_ && frame_ && isEditing()) {
+        hostBegun_ = true;
+        frame_->beginEdit(editProperty_);
     }
 }
 
@@ -133,10 +138,16 @@ void CControl::endEdit()
     HoldControl hold(this);
     Zentil::ParameterProperty* parameter = editProperty_;
     editProperty_ = nullptr;
-    if (frame_ && parameter)
-        frame_->endEdit(parameter);
-    if (listener_)
-        listener_->controlEndEdit(this);
+    if (hostBegun_) {
+        hostBegun_ = false;
+        if (frame_ && parameter)
+            frame_->endEdit(parameter);
+    }
+    if (listenerBegun_) {
+        listenerBegun_ = false;
+        if (listener_)
+            listener_->controlEndEdit(this);
+    }
 }
 
 void CControl::endOpenEdit()

@@ -117,6 +117,9 @@ private:
     std::atomic<int> pendingEnabled_{-1};
     // The parameter the open gesture was begun on, so its end goes to the same one.
     Zentil::ParameterProperty* editProperty_ = nullptr;
+    // Which side heard the begin of the open gesture; only those hear its end.
+    bool hostBegun_ = false;
+    bool listenerBegun_ = false;
 };
 
 } // namespace Ambri

@@ -190,6 +190,21 @@ void runTimerTick()
     list.lock.leave();
 }
 
+void releaseTimerList()
+{
+    TimerList& list = timerList();
+    list.lock.enter();
+    list.removeLoopTimer();
+    if (list.tickDepth > 0) {
+        for (auto& item : list.items)
+            item.removed = true;
+    } else {
+        list.items.clear();
+    }
+    list.basePeriod = 0;
+    list.lock.leave();
+}
+
 long getTimerItemCount()
 {
     return static_cast<long>(timerList().items.size());

@@ -47,6 +47,8 @@ int64_t getTimerBasePeriod();
 bool isTimerInstalled();
 // One tick, as the event-loop timer runs it.
 void runTimerTick();
+// Removes the event-loop timer and forgets every entry: what unloading the bundle does (tests start here).
+void releaseTimerList();
 
 // A 0..1 fraction of a duration for fades.
 class Ambri_Animation {

@@ -147,7 +147,15 @@ size_t EventLoop::timerCount() const
 void EventLoop::setClock(EventLoopClock* clock)
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    clock_ = clock ? clock : &steady_;
+    EventLoopClock* next = clock ? clock : &steady_;
+    if (next == clock_)
+        return;
+    // Timers keep the time they had left, measured on the new clock.
+    const uint64_t oldNow = clock_->nowMs();
+    const uint64_t newNow = next->nowMs();
+    for (auto& e : entries_)
+        e.dueMs = newNow + (e.dueMs > oldNow ? e.dueMs - oldNow : 0);
+    clock_ = next;
 }
 
 EventLoopClock* EventLoop::getClock() const

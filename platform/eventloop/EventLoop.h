@@ -68,6 +68,7 @@ public:
     int64_t msUntilNextDue() const;
     size_t timerCount() const;
 
+    // Installed timers keep the time they had left.
     void setClock(EventLoopClock* clock);
     EventLoopClock* getClock() const;
     uint64_t nowMs() const;

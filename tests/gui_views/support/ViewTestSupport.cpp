@@ -265,26 +265,32 @@ void setupLevel(Zentil::ParameterProperty& p, const char* name)
 }
 
 namespace {
-Platform::ManualClock* gClock = nullptr;
 uint32_t fakeTicks()
 {
-    return gClock ? static_cast<uint32_t>(gClock->nowMs() * 60 / 1000) : 0;
+    return static_cast<uint32_t>(FakeTime::clock().nowMs() * 60 / 1000);
 }
 } // namespace
 
-FakeTime::FakeTime() : clock_(1000 * 1000)
+Platform::ManualClock& FakeTime::clock()
 {
-    gClock = &clock_;
+    static Platform::ManualClock shared(1000 * 1000);
+    return shared;
+}
+
+FakeTime::FakeTime()
+{
+    // Tick-aligned start: multiples of 50 ms are whole ticks.
+    const uint64_t now = clock().nowMs();
+    clock().set(now + (50 - now % 50) % 50);
     Platform::setTickSource(&fakeTicks);
     previous_ = Platform::GetCurrentEventLoop().getClock();
-    Platform::GetCurrentEventLoop().setClock(&clock_);
+    Platform::GetCurrentEventLoop().setClock(&clock());
 }
 
 FakeTime::~FakeTime()
 {
-    Platform::GetCurrentEventLoop().setClock(previous_ == nullptr ? nullptr : previous_);
+    Platform::GetCurrentEventLoop().setClock(previous_);
     Platform::setTickSource(nullptr);
-    gClock = nullptr;
 }
 
 int FakeTime::advance(uint64_t ms)

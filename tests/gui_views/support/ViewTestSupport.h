@@ -9,6 +9,8 @@
 #include "gui/headless/CFrameHeadless.h"
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CControl.h"
+#include "gui/views/CDirtyRectHelper.h"
+#include "gui/views/CDragContainer.h"
 #include "gui/views/CFrame.h"
 #include "gui/views/CViewContainer.h"
 #include "platform/eventloop/EventLoop.h"
@@ -135,12 +137,13 @@ public:
     FakeTime& operator=(const FakeTime&) = delete;
     // Moves time on (tick-aligned multiples of 50 ms keep the tick count exact), firing due timers.
     int advance(uint64_t ms);
-    uint64_t now() const { return clock_.nowMs(); }
+    uint64_t now() const { return clock().nowMs(); }
     // Moves the tick count only, no timers.
-    void jump(uint64_t ms) { clock_.advance(ms); }
+    void jump(uint64_t ms) { clock().advance(ms); }
+    // One clock for the whole test program, so timers left by one test are never due in the future.
+    static Platform::ManualClock& clock();
 
 private:
-    Platform::ManualClock clock_;
     Platform::EventLoopClock* previous_;
 };
 
