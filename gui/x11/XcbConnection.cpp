@@ -94,9 +94,11 @@ xcb_atom_t XcbConnection::atom(const char* name)
 
 void XcbConnection::loadKeyboard()
 {
-    if (keysyms_ || !ok())
+    if (keyboardLoaded_ || !ok())
         return;
-    keysyms_ = xcb_key_symbols_alloc(connection_);
+    keyboardLoaded_ = true;
+    if (!keysyms_)
+        keysyms_ = xcb_key_symbols_alloc(connection_);
     numLockMask_ = 0;
     const uint8_t numLock = keycodeOf(XKB_KEY_Num_Lock);
     Reply<xcb_get_modifier_mapping_reply_t> map(
@@ -118,6 +120,7 @@ void XcbConnection::keyboardChanged()
     if (keysyms_)
         xcb_key_symbols_free(keysyms_);
     keysyms_ = nullptr;
+    keyboardLoaded_ = false;
 }
 
 uint32_t XcbConnection::keysym(uint8_t keycode, uint16_t state)

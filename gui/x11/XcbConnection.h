@@ -53,6 +53,7 @@ private:
     xcb_screen_t* screen_ = nullptr;
     xcb_key_symbols_t* keysyms_ = nullptr;
     uint16_t numLockMask_ = 0;
+    bool keyboardLoaded_ = false;
     PixelLayout layout_;
     std::map<std::string, xcb_atom_t> atoms_;
 };
