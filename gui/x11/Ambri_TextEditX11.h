@@ -45,6 +45,8 @@ public:
     void detach();
 
     const TextFieldEditor& editor() const { return editor_; }
+    // The view that asked for the field.
+    CView* getView() const { return view_; }
     uint32_t window() const;
 
 private:
