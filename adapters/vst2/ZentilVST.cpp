@@ -1,8 +1,11 @@
 #include "adapters/vst2/ZentilVST.h"
 
+#include "adapters/vst2/CZentilVST2_Editor.h"
+
 #include "framework/HostProcessDriver.h"
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterProperty.h"
+#include "gui/views/CAmbriselEditor.h"
 #include "platform/vst2/AEffEditor.h"
 
 #include <algorithm>
@@ -96,8 +99,10 @@ ZentilVST::ZentilVST(HostCallback host, const Zentil::ZentilPluginList& list, Ze
     setNumParams(automatableCount);
     setNumPrograms(description_.programs);
 
-    // The editor joins here once the toolkit's editor base is available to adapters; until then the plug-in
-    // has no editor flag and hosts show their generic controls.
+    if (Ambri::CAmbriselEditor* editor = plugin_->getEditor()) {
+        editorAdapter_ = std::make_unique<CZentilVST2_Editor>(this, editor);
+        setEditor(editorAdapter_.get());
+    }
 
     driver_ = std::make_unique<Zentil::HostProcessDriver>(*plugin_);
     reallocateBuffers();
@@ -107,6 +112,9 @@ ZentilVST::ZentilVST(HostCallback host, const Zentil::ZentilPluginList& list, Ze
 ZentilVST::~ZentilVST()
 {
     forgetParameters();
+    // A host that never closed the window: close before the plug-in object deletes its editor.
+    if (editorAdapter_ && editorAdapter_->getEditor()->isOpen())
+        editorAdapter_->close();
     setEditor(nullptr);
     editorAdapter_.reset();
     driver_.reset();
@@ -357,11 +365,6 @@ bool ZentilVST::getOutputProperties(int32_t index, VstPinProperties* pin)
     pin->flags = kVstPinIsActive | kVstPinIsStereo;
     pin->arrangementType = kSpeakerArrStereo;
     return true;
-}
-
-void ZentilVST::editorIdleCall()
-{
-    AudioEffectX::editorIdleCall();
 }
 
 // ---- entry --------------------------------------------------------------------------------------------

@@ -26,6 +26,8 @@ struct CHostTimeInfo;
 class ZentilOS;
 } // namespace Zentil
 
+class CZentilVST2_Editor;
+
 using ZentilFactory = Zentil::ZentilOS* (*)(Zentil::ZentilCallback* callback, long pluginId);
 
 class ZentilVST : public Vst2::AudioEffectX, public Zentil::ParameterChangeListener, public Zentil::ZentilCallback {
@@ -76,7 +78,6 @@ public:
     bool getInputProperties(int32_t index, Vst2::VstPinProperties* pin) override;
     bool getOutputProperties(int32_t index, Vst2::VstPinProperties* pin) override;
     bool setSpeakerArrangement(Vst2::VstSpeakerArrangement* in, Vst2::VstSpeakerArrangement* out) override;
-    void editorIdleCall() override;
 
     // Framework parameter listener.
     void parameterChanged(Zentil::ParameterProperty* parameter) override;
@@ -115,7 +116,7 @@ private:
     void forgetParameters();
 
     std::unique_ptr<Zentil::ZentilOS> plugin_;
-    std::unique_ptr<Vst2::AEffEditor> editorAdapter_;
+    std::unique_ptr<CZentilVST2_Editor> editorAdapter_;
     std::unique_ptr<Zentil::HostProcessDriver> driver_;
     // The thread that is reporting a change to the host, and the thread inside a block: changes seen there
     // are host values being applied, not edits to report.
