@@ -45,5 +45,7 @@ local ar = bounced:to_audioregion()
 for c = 0, ar:n_channels() - 1 do
   print("bounced " .. c .. " " .. ar:source(c):to_filesource():path())
 end
-s:save_state("", false, false, false, false, false)
+-- Stop the engine first: leaving while its thread still runs the plug-in races the process's teardown.
+AudioEngine:stop(false)
+print("done")
 os.exit(0)
