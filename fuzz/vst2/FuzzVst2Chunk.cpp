@@ -2,14 +2,13 @@
 // answers the full size or 0; a refused chunk leaves the saved state as it was; an accepted one saves and
 // loads back to the same bytes; the next block still processes to finite output.
 #include "adapters/vst2/ZentilVST.h"
+#include "tests/support/PrivateHome.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Vst2;
@@ -30,13 +29,8 @@ intptr_t host(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
 AEffect* effect()
 {
     static AEffect* fx = [] {
-        char pattern[] = "/tmp/orl-fuzz-vst2-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            const std::string root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
+        // The plug-in reads preferences and its default preset from the home folder.
+        static TestSupport::PrivateHome home;
         AEffect* e = createZentilVST(&host);
         e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         e->dispatcher(e, effSetBlockSize, 0, 64, nullptr, 0.0f);
