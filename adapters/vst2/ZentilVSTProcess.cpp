@@ -1,0 +1,279 @@
+// The audio block, MIDI input, host parameter values and the plug-in object's calls back to the host.
+#include "adapters/vst2/ZentilVST.h"
+
+#include "framework/AudioBusInformation.h"
+#include "framework/HostProcessDriver.h"
+#include "framework/ZentilHelpers.h"
+#include "framework/ZentilOS.h"
+#include "framework/params/ParameterProperty.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Vst2;
+
+// ---- audio --------------------------------------------------------------------------------------------
+
+void ZentilVST::fillHostTime(Zentil::CHostTimeInfo& time)
+{
+    const VstTimeInfo* info = getTimeInfo(0xFFFF);
+    const VstTimeInfo& t = info ? *info : fallbackTime_;
+    time.samplePosition = t.samplePos;
+    time.ppqPosition = t.ppqPos;
+    time.barStartPosition = t.barStartPos;
+    time.tempo = static_cast<float>(t.tempo > 0.0 ? t.tempo : 120.0);
+    time.samplesToNextBeat = Zentil::Helpers::getSamplesToNextBeat(time.tempo, t.ppqPos, getSampleRate());
+    time.transportChanged = (t.flags & kVstTransportChanged) != 0;
+    time.playing = (t.flags & kVstTransportPlaying) != 0;
+    time.cycleActive = (t.flags & kVstTransportCycleActive) != 0;
+    time.recording = (t.flags & kVstTransportRecording) != 0;
+    time.automationWriting = (t.flags & kVstAutomationWriting) != 0;
+    time.automationReading = (t.flags & kVstAutomationReading) != 0;
+}
+
+void ZentilVST::processReplacing(float** inputs, float** outputs, int32_t frames)
+{
+    if (!outputs)
+        return;
+    if (!driver_ || outputBuffer_.getFrames() == 0 || inputBuffer_.getFrames() == 0) {
+        for (int32_t c = 0; c < getAeffect()->numOutputs; ++c)
+            if (outputs[c])
+                std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(frames));
+        return;
+    }
+
+    blockMidi_.clear();
+    midi_.popAll(blockMidi_);
+    if (!blockMidi_.empty()) {
+        plugin_->processMidiEventList(blockMidi_);
+        blockMidi_.clear();
+    }
+
+    Zentil::CHostTimeInfo time;
+    fillHostTime(time);
+    processingThread_.store(std::this_thread::get_id(), std::memory_order_release);
+    if (dropQueuedAutomation_.exchange(false, std::memory_order_acq_rel)) {
+        // Values queued before an accepted chunk must not override it.
+        plugin_->prepareSyncParameterSet(time, 1);
+        plugin_->clearSyncSetEvents();
+    }
+    // A block longer than the buffers runs in pieces of their size: nothing grows on this thread.
+    const int32_t piece = static_cast<int32_t>(std::min(inputBuffer_.getFrames(), outputBuffer_.getFrames()));
+    for (int32_t done = 0; done < frames; done += piece)
+        processPiece(inputs, outputs, done, std::min(piece, frames - done), time);
+    processingThread_.store(std::thread::id(), std::memory_order_release);
+}
+
+void ZentilVST::processPiece(float** inputs, float** outputs, int32_t offset, int32_t n, Zentil::CHostTimeInfo& time)
+{
+    const size_t bytes = sizeof(float) * static_cast<size_t>(n);
+    const int32_t inChannels = static_cast<int32_t>(inputBuffer_.getChannelCount());
+    for (int32_t c = 0; c < inChannels; ++c) {
+        float* target = inputBuffer_.getChannel(static_cast<unsigned long>(c));
+        // A mono host input feeds both channels of the first pair.
+        const int32_t source = (c == 1 && inputChannels_ < 2) ? 0 : c;
+        if (inputs && source < inputChannels_ && inputs[source])
+            std::memcpy(target, inputs[source] + offset, bytes);
+        else
+            std::memset(target, 0, bytes);
+    }
+
+    Zentil::AudioBusInformation bus(inputBuffer_.getChannels(), inChannels / 2, outputBuffer_.getChannels(),
+                                    static_cast<int>(outputBuffer_.getChannelCount()) / 2, n);
+    bus.time = time;
+    driver_->process(bus);
+    time = bus.time;
+
+    const int32_t outChannels = static_cast<int32_t>(outputBuffer_.getChannelCount());
+    for (int32_t c = 0; c < outputChannels_; ++c) {
+        if (!outputs[c])
+            continue;
+        if (c < outChannels)
+            std::memcpy(outputs[c] + offset, outputBuffer_.getChannel(static_cast<unsigned long>(c)), bytes);
+        else
+            std::memset(outputs[c] + offset, 0, bytes);
+    }
+}
+
+int32_t ZentilVST::processEvents(VstEvents* events)
+{
+    if (!plugin_ || shellInstance_)
+        return 1;
+    for (int32_t i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = events->events[i];
+        if (!event || event->type != kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        Zentil::ZentilMidiEvent e;
+        e.sampleOffset = std::max(0, midi->deltaFrames);
+        e.status = static_cast<uint8_t>(midi->midiData[0]);
+        e.data1 = static_cast<uint8_t>(midi->midiData[1]);
+        e.data2 = static_cast<uint8_t>(midi->midiData[2]);
+        e.kind = e.status & 0xF0;
+        e.velocity = static_cast<float>(e.data2 & 0x7F) / 127.0f;
+        midi_.push(e);
+    }
+    return 1;
+}
+
+// ---- parameters ---------------------------------------------------------------------------------------
+
+void ZentilVST::setParameter(int32_t index, float value)
+{
+    Zentil::ParameterProperty* p = automatable(index);
+    // A host answering our own report from inside the automate call echoes it: ignore.
+    if (!p || isNotifyingHere())
+        return;
+    if (plugin_->getAutomationSyncResoltution() != Zentil::kAutomationSyncOff)
+        plugin_->addSyncParameterSetEvent(p, value, 0);
+    else
+        p->setValue_Normalized(this, value); // at once; the origin keeps us from reporting it back
+}
+
+float ZentilVST::getParameter(int32_t index)
+{
+    Zentil::ParameterProperty* p = automatable(index);
+    return p ? p->getCurrentValue_normalized() : 0.0f;
+}
+
+bool ZentilVST::canParameterBeAutomated(int32_t index)
+{
+    Zentil::ParameterProperty* p = automatable(index);
+    return p && p->isAutomateable();
+}
+
+void ZentilVST::getParameterName(int32_t index, char* text, size_t size)
+{
+    Zentil::ParameterProperty* p = automatable(index);
+    copyToHostField(text, size, p ? p->getParamShortName() : "");
+}
+
+void ZentilVST::getParameterLabel(int32_t index, char* text, size_t size)
+{
+    Zentil::ParameterProperty* p = automatable(index);
+    copyToHostField(text, size, p ? p->getUnitName() : "");
+}
+
+void ZentilVST::getParameterDisplay(int32_t index, char* text, size_t size)
+{
+    char display[Zentil::kParameterTextSize] = {};
+    if (Zentil::ParameterProperty* p = automatable(index))
+        Zentil::renderPropertyText(p, display, sizeof display, true, false, true);
+    copyToHostField(text, size, display);
+}
+
+bool ZentilVST::getParameterProperties(int32_t index, VstParameterProperties* props)
+{
+    std::memset(props, 0, sizeof *props);
+    Zentil::ParameterProperty* p = automatable(index);
+    if (!p)
+        return false;
+    props->displayIndex = static_cast<int16_t>(index);
+    copyToHostField(props->label, sizeof props->label, p->getParamLongName());
+    copyToHostField(props->shortLabel, sizeof props->shortLabel, p->getParamLongName());
+    return true;
+}
+
+void ZentilVST::parameterChanged(Zentil::ParameterProperty* p)
+{
+    // Inside a block the only changes are host values being applied.
+    if (processingThread_.load(std::memory_order_acquire) == std::this_thread::get_id())
+        return;
+    if (!p || !p->isAutomateable() || p->getAutomationIndex() < 0)
+        return;
+    reportToHost(static_cast<int32_t>(p->getAutomationIndex()), p->getCurrentValue_normalized());
+}
+
+void ZentilVST::reportToHost(int32_t index, float value)
+{
+    if (!hasHost())
+        return;
+    const std::thread::id previous = notifyingThread_.exchange(std::this_thread::get_id(), std::memory_order_acq_rel);
+    hostAutomate(index, value);
+    notifyingThread_.store(previous, std::memory_order_release);
+}
+
+// ---- calls of the plug-in object ----------------------------------------------------------------------
+
+void ZentilVST::CB_giveHostIdleTime()
+{
+    masterIdle();
+}
+
+bool ZentilVST::CB_getHostVendorString(char* text)
+{
+    return getHostVendorString(text, kMaxVendorStrLen);
+}
+
+bool ZentilVST::CB_getHostProductString(char* text)
+{
+    return getHostProductString(text, kMaxProductStrLen);
+}
+
+int ZentilVST::CB_getHostVendorVersion()
+{
+    return getHostVendorVersion();
+}
+
+bool ZentilVST::CB_updateHostDisplay()
+{
+    return updateDisplay();
+}
+
+bool ZentilVST::CB_ioChanged()
+{
+    return ioChanged();
+}
+
+bool ZentilVST::CB_setNumStereoInputs(int count)
+{
+    stereoInputs_ = count;
+    setNumInputs(2 * count);
+    return ioChanged();
+}
+
+bool ZentilVST::CB_setNumStereoOutputs(int count)
+{
+    stereoOutputs_ = count;
+    setNumOutputs(2 * count);
+    return ioChanged();
+}
+
+bool ZentilVST::CB_setOutputLatency(int samples)
+{
+    setInitialDelay(samples);
+    return ioChanged();
+}
+
+bool ZentilVST::CB_beginEdit(int index)
+{
+    if (index >= 0)
+        beginEdit(index);
+    return true;
+}
+
+bool ZentilVST::CB_endEdit(int index)
+{
+    if (index >= 0)
+        endEdit(index);
+    return true;
+}
+
+void ZentilVST::CB_performEdit(int index, float value)
+{
+    if (index >= 0)
+        reportToHost(index, value);
+}
+
+float ZentilVST::CB_getHostTempo()
+{
+    const VstTimeInfo* info = getTimeInfo(kVstTempoValid);
+    const double tempo = info ? info->tempo : fallbackTime_.tempo;
+    return static_cast<float>(tempo > 0.0 ? tempo : 120.0);
+}
+
+void ZentilVST::CB_parameterInfoChanged(const char*)
+{
+    updateDisplay();
+    ioChanged();
+}

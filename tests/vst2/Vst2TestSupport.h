@@ -1,0 +1,94 @@
+#pragma once
+// Fixtures of the VST 2 tests: the module under test, stereo blocks, and a small fake plug-in object for
+// what the real one cannot show (long texts, shells, side-chains, MIDI hand-over).
+
+#include "framework/ZentilCallback.h"
+#include "framework/ZentilMidiEvent.h"
+#include "framework/ZentilOS.h"
+#include "framework/ZentilPluginList.h"
+#include "framework/params/ParameterProperty.h"
+#include "framework/params/ParameterPropertySetup.h"
+#include "tests/support/PrivateHome.h"
+#include "tools/vst2_testhost/Vst2TestHost.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vst2Test {
+
+struct Block {
+    std::vector<float> l, r, outL, outR;
+    float* in[2];
+    float* out[2];
+    explicit Block(size_t n, float value = 0.25f) : l(n, value), r(n, value), outL(n, -7.0f), outR(n, -7.0f)
+    {
+        in[0] = l.data();
+        in[1] = r.data();
+        out[0] = outL.data();
+        out[1] = outR.data();
+    }
+};
+
+// A plug-in object with two parameters of very long texts that records the MIDI it is handed.
+class FakePlugin : public Zentil::ZentilOS {
+public:
+    explicit FakePlugin(Zentil::ZentilCallback* callback) : ZentilOS(callback)
+    {
+        static const Zentil::ParameterPropertySetup rows[2] = {
+            {"kLong", "An Extremely Long Parameter Name That No Host Field Could Ever Hold In Full, Really",
+             "A Long Short Name Too", 0.0f, 100.0f, 50.0f, 50.0f, true, 0.0f, Zentil::kUnitPercent, 1},
+            {"kOther", "Other", "Other", 0.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, Zentil::kUnitNumber, 2},
+        };
+        for (int i = 0; i < 2; ++i) {
+            params_[i] = std::make_unique<Zentil::ParameterProperty>();
+            params_[i]->setup(&rows[i]);
+            params_[i]->setAutomationIndex(i);
+            params_[i]->setParameterNumber(rows[i].parameterNumber);
+        }
+        midi.reserve(64);
+    }
+    Zentil::ParameterProperty* getParameterProperty(int i) override
+    {
+        return i >= 0 && i < 2 ? params_[i].get() : nullptr;
+    }
+    int getParameterCount() override { return 2; }
+    bool getProgramName(char* out) override
+    {
+        std::snprintf(out, 200, "%s", "A Program Name Far Longer Than Twenty-Four Characters");
+        return true;
+    }
+    void processMidiEventList(std::vector<Zentil::ZentilMidiEvent>& events) override
+    {
+        for (const auto& e : events)
+            if (midi.size() < midi.capacity())
+                midi.push_back(e);
+    }
+    void processAudio(Zentil::AudioBusInformation&) override { ++blocks; }
+
+    std::vector<Zentil::ZentilMidiEvent> midi;
+    int blocks = 0;
+
+private:
+    std::unique_ptr<Zentil::ParameterProperty> params_[2];
+};
+
+inline Zentil::ZentilOS* createFake(Zentil::ZentilCallback* callback, long)
+{
+    return new FakePlugin(callback);
+}
+
+inline Zentil::ZentilFX_Description fakeDescription(int64_t id, const char* name)
+{
+    Zentil::ZentilFX_Description d;
+    d.pluginId = id;
+    d.name = name;
+    d.family = "A Family Name That Runs On And On Well Past Sixty-Four Characters Of Host Field";
+    d.vendor = "A Vendor Name That Runs On And On Well Past Sixty-Four Characters Of Host Field";
+    d.stereoInputs = 1;
+    d.stereoOutputs = 1;
+    d.programs = 1;
+    return d;
+}
+
+} // namespace Vst2Test
