@@ -86,7 +86,7 @@ StringListParameter::StringListParameter(const char* title, ParamID id, const ch
     info_.id = id;
     vst3CopyUtf16(info_.title, title);
     vst3CopyUtf16(info_.units, units);
-    info_.flags = flags | ParameterInfo::kIsList;
+    info_.flags = flags;
     info_.unitId = unitId;
     info_.stepCount = -1;
 }
