@@ -399,33 +399,37 @@ TEST(Vst3Bundle, MisbehavingHostsAreHandled)
         vst3host::StereoBuffer outSmall = render(small, in, 128);
         EXPECT_LT(maxDifference(outBig, outSmall), 1e-6);
     }
-    {   // A mono input feeds both channels; a missing right output channel is tolerated.
-        LoadedPlugin mono(true, rate, 256);
+    {   // A mono input feeds both channels, in announced-size blocks and in one larger block.
         vst3host::StereoBuffer same = in;
         same.right = same.left;
         LoadedPlugin stereo(true, rate, 256);
         vst3host::StereoBuffer expected = render(stereo, same, 256);
-        vst3host::StereoBuffer out(in.frames());
-        for (size_t at = 0; at < in.frames(); at += 256) {
-            float* ins[1] = {same.left.data() + at};
-            float* outs[2] = {out.left.data() + at, out.right.data() + at};
-            AudioBusBuffers inBus{};
-            inBus.numChannels = 1;
-            inBus.channelBuffers32 = ins;
-            AudioBusBuffers outBus{};
-            outBus.numChannels = 2;
-            outBus.channelBuffers32 = outs;
-            ProcessData data{};
-            data.symbolicSampleSize = kSample32;
-            data.numSamples = 256;
-            data.numInputs = 1;
-            data.numOutputs = 1;
-            data.inputs = &inBus;
-            data.outputs = &outBus;
-            ASSERT_EQ(mono.instance.processor->process(data), kResultOk);
+        for (int32 block : {256, 1024}) {
+            LoadedPlugin mono(true, rate, 256);
+            vst3host::StereoBuffer out(in.frames());
+            for (size_t at = 0; at < in.frames(); at += static_cast<size_t>(block)) {
+                float* ins[1] = {same.left.data() + at};
+                float* outs[2] = {out.left.data() + at, out.right.data() + at};
+                AudioBusBuffers inBus{};
+                inBus.numChannels = 1;
+                inBus.channelBuffers32 = ins;
+                AudioBusBuffers outBus{};
+                outBus.numChannels = 2;
+                outBus.channelBuffers32 = outs;
+                ProcessData data{};
+                data.symbolicSampleSize = kSample32;
+                data.numSamples = block;
+                data.numInputs = 1;
+                data.numOutputs = 1;
+                data.inputs = &inBus;
+                data.outputs = &outBus;
+                ASSERT_EQ(mono.instance.processor->process(data), kResultOk);
+            }
+            EXPECT_LT(maxDifference(out, expected), 1e-6) << block;
         }
-        EXPECT_LT(maxDifference(out, expected), 1e-6);
-
+    }
+    {   // Buses missing or without channel pointers.
+        LoadedPlugin mono(true, rate, 256);
         ProcessData bare{};
         bare.symbolicSampleSize = kSample32;
         bare.numSamples = 64;
