@@ -1,0 +1,566 @@
+// The X11 platform frame on a virtual X server of the test's own (Xvfb, fixed screen size, a free display
+// number): an editor opened in a child of a parent window presents its offscreen (only what changed),
+// takes pointer and key input injected with XTEST, pops a menu up and is driven by the keyboard, runs the
+// in-place text field with the clipboard, and takes an XDND drop of files. Skips only where Xvfb cannot run.
+#include "gui/views/CAmbriselEditor.h"
+#include "gui/views/CDragContainer.h"
+#include "gui/views/CFrame.h"
+#include "gui/views/ITextEditCallback.h"
+#include "gui/x11/Ambri_TextEditX11.h"
+#include "gui/x11/CFrameX11.h"
+#include "gui/x11/XcbConnection.h"
+#include "gui/x11/XcbWindow.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include "gui/drawing/CMACBitmap.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace Ambri;
+
+// One Xvfb for the whole binary, stopped by its process id.
+class VirtualDisplay : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        pollfd watch = {fds[0], POLLIN, 0};
+        while (pid_ > 0 && ::poll(&watch, 1, 10000) > 0) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!number.empty()) {
+            display = ":" + number;
+            ::setenv("DISPLAY", display.c_str(), 1);
+        }
+    }
+    void TearDown() override
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    static std::string display;
+
+private:
+    pid_t pid_ = 0;
+};
+std::string VirtualDisplay::display;
+
+const ::testing::Environment* const gDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+
+// A filled rectangle that logs what reaches it.
+class Patch : public CView {
+public:
+    Patch(const CRect& size, CColor color, std::vector<std::string>* log) : CView(size), color(color), log_(log) {}
+    void draw(CDrawContext* context) override
+    {
+        context->setFillColor(color);
+        context->drawRect(size_, kDrawFilled);
+        setDirty(false);
+    }
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override
+    {
+        add("down", where, buttons);
+        return kMouseHandled;
+    }
+    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override
+    {
+        add("up", where, buttons);
+        return kMouseHandled;
+    }
+    CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override
+    {
+        add("move", where, buttons);
+        return kMouseHandled;
+    }
+    bool onWheel(const CPoint& where, const float& distance, const long& buttons) override
+    {
+        add("wheel " + std::to_string(int(distance)), where, buttons);
+        return true;
+    }
+    long onKeyDown(AmbriKeyCode& key) override
+    {
+        if (log_)
+            log_->push_back("key " + std::to_string(key.character) + " " + std::to_string(key.virt) + " " +
+                            std::to_string(key.modifier));
+        return 1;
+    }
+    bool onDrop(CDragContainer* drag, const CPoint&) override
+    {
+        long size = 0;
+        long type = 0;
+        for (const void* item = drag->first(size, type); item; item = drag->next(size, type))
+            log_->push_back("drop " + std::to_string(type) + " " + static_cast<const char*>(item));
+        return true;
+    }
+    CColor color;
+
+private:
+    void add(const std::string& what, const CPoint& where, long buttons)
+    {
+        if (log_)
+            log_->push_back(what + " " + std::to_string(int(where.x)) + "," + std::to_string(int(where.y)) + " " +
+                            std::to_string(buttons));
+    }
+    std::vector<std::string>* log_;
+};
+
+class TestEditor : public CAmbriselEditor {
+public:
+    TestEditor() : CAmbriselEditor(nullptr) { setSize(320, 200); }
+    void prepeareGUI(CFrame* frame) override
+    {
+        frame->addView(background = new Patch(CRect(0, 0, 320, 200), CColor{0, 0, 64, 255}, nullptr));
+        frame->addView(red = new Patch(CRect(20, 20, 120, 80), CColor{220, 30, 30, 255}, log));
+        frame->addView(green = new Patch(CRect(150, 100, 250, 180), CColor{30, 200, 60, 255}, log));
+    }
+    std::vector<std::string>* log = nullptr;
+    Patch* background = nullptr;
+    Patch* red = nullptr;
+    Patch* green = nullptr;
+};
+
+class X11Smoke : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (VirtualDisplay::display.empty())
+            GTEST_SKIP() << "no X server could be started here (Xvfb missing or failing): the X11 smoke test is skipped";
+        test_.reset(new X11::XcbConnection(VirtualDisplay::display.c_str()));
+        ASSERT_TRUE(test_->ok());
+        parent_.reset(new X11::XcbWindow(*test_, 0, 40, 30, 400, 300, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false));
+        parent_->map();
+        test_->flush();
+        editor_.log = &log_;
+        ASSERT_TRUE(editor_.open(reinterpret_cast<void*>(uintptr_t(parent_->id()))));
+        frame_ = editor_.getFrame();
+        x11_ = dynamic_cast<CFrameX11*>(frame_->getOSFrame());
+        ASSERT_NE(x11_, nullptr);
+        ASSERT_TRUE(x11_->isOpen());
+        // The first expose is shown before a test looks.
+        sync();
+        x11_->pump();
+        sync();
+    }
+    void TearDown() override
+    {
+        editor_.close();
+        parent_.reset();
+        test_.reset();
+    }
+    // Both connections' requests have reached the server.
+    void sync()
+    {
+        for (X11::XcbConnection* c : {&x11_->connection(), test_.get()})
+            std::free(xcb_get_input_focus_reply(c->get(), xcb_get_input_focus(c->get()), nullptr));
+    }
+    // Pumps the frame until done() holds (at most about two seconds).
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200; ++i) {
+            sync();
+            x11_->pump();
+            if (done())
+                return true;
+            pollfd watch = {x11_->getFileDescriptor(), POLLIN, 0};
+            ::poll(&watch, 1, 10);
+        }
+        return false;
+    }
+    // 0xRRGGBB of a window pixel.
+    uint32_t pixel(uint32_t window, int x, int y)
+    {
+        xcb_connection_t* c = test_->get();
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+            xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y), 1, 1, ~0u),
+                                nullptr),
+            &std::free);
+        if (!image || xcb_get_image_data_length(image.get()) < 3)
+            return 0xFFFFFFFF;
+        const uint8_t* p = xcb_get_image_data(image.get());
+        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+    uint32_t offscreenPixel(int x, int y)
+    {
+        const CMACBitmap* offscreen = frame_->getOffscreenBitmap();
+        const uint8_t* p = static_cast<const uint8_t*>(const_cast<CMACBitmap*>(offscreen)->getPixelPtr()) +
+                           y * offscreen->getStride() + x * 4;
+        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    }
+    void fake(uint8_t type, uint8_t detail, int x = 0, int y = 0)
+    {
+        xcb_test_fake_input(test_->get(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? test_->screen()->root : xcb_window_t(XCB_WINDOW_NONE),
+                            int16_t(x), int16_t(y), 0);
+        test_->flush();
+    }
+    void key(uint32_t keysym, uint32_t modifierKeysym = 0)
+    {
+        const uint8_t modifier = modifierKeysym ? test_->keycodeOf(modifierKeysym) : 0;
+        if (modifier)
+            fake(XCB_KEY_PRESS, modifier);
+        fake(XCB_KEY_PRESS, test_->keycodeOf(keysym));
+        fake(XCB_KEY_RELEASE, test_->keycodeOf(keysym));
+        if (modifier)
+            fake(XCB_KEY_RELEASE, modifier);
+    }
+    // A point of the editor window in root coordinates.
+    void moveTo(int x, int y) { fake(XCB_MOTION_NOTIFY, 0, 40 + x, 30 + y); }
+    bool logged(const std::string& line) const
+    {
+        for (const std::string& l : log_)
+            if (l == line)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<X11::XcbConnection> test_;
+    std::unique_ptr<X11::XcbWindow> parent_;
+    TestEditor editor_;
+    std::vector<std::string> log_;
+    CFrame* frame_ = nullptr;
+    CFrameX11* x11_ = nullptr;
+};
+
+TEST_F(X11Smoke, WindowShowsTheOffscreenInsideTheParent)
+{
+    xcb_connection_t* c = test_->get();
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, parent_->id()), nullptr), &std::free);
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(xcb_query_tree_children_length(tree.get()), 1);
+    EXPECT_EQ(xcb_query_tree_children(tree.get())[0], x11_->window());
+    CRect size;
+    ASSERT_TRUE(x11_->getSize(size));
+    EXPECT_EQ(size.width(), 320);
+    EXPECT_EQ(size.height(), 200);
+
+    int mismatches = 0;
+    for (int y = 0; y < 200; y += 7) {
+        for (int x = 0; x < 320; x += 7) {
+            if (pixel(x11_->window(), x, y) != offscreenPixel(x, y))
+                ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(pixel(x11_->window(), 30, 30), 0xDC1E1Eu);
+    EXPECT_EQ(pixel(x11_->window(), 160, 110), 0x1EC83Cu);
+}
+
+TEST_F(X11Smoke, OnlyWhatChangedIsSentAgain)
+{
+    // Paint the window over from outside; a repaint of one view must leave the rest as it is.
+    xcb_connection_t* c = test_->get();
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const uint32_t magenta = 0xFF00FF;
+    xcb_create_gc(c, gc, x11_->window(), XCB_GC_FOREGROUND, &magenta);
+    const xcb_rectangle_t all = {0, 0, 320, 200};
+    xcb_poly_fill_rectangle(c, x11_->window(), gc, 1, &all);
+    xcb_free_gc(c, gc);
+    test_->flush();
+    sync();
+
+    editor_.green->color = CColor{250, 220, 0, 255};
+    editor_.green->setDirty(true);
+    frame_->idle();
+    sync();
+    EXPECT_EQ(pixel(x11_->window(), 160, 110), 0xFADC00u);
+    EXPECT_EQ(pixel(x11_->window(), 30, 30), 0xFF00FFu);
+
+    // An expose shows the offscreen as it is, without rendering.
+    xcb_clear_area(c, 1, x11_->window(), 0, 0, 0, 0);
+    test_->flush();
+    EXPECT_TRUE(pumpUntil([&] { return pixel(x11_->window(), 30, 30) == 0xDC1E1Eu; }));
+}
+
+TEST_F(X11Smoke, PointerWheelAndKeysReachTheViews)
+{
+    moveTo(50, 40);
+    fake(XCB_KEY_PRESS, test_->keycodeOf(XKB_KEY_Shift_L));
+    fake(XCB_BUTTON_PRESS, 1);
+    moveTo(60, 45);
+    fake(XCB_BUTTON_RELEASE, 1);
+    fake(XCB_KEY_RELEASE, test_->keycodeOf(XKB_KEY_Shift_L));
+    ASSERT_TRUE(pumpUntil([&] { return logged("up 60,45 18"); })) << ::testing::PrintToString(log_);
+    EXPECT_TRUE(logged("down 50,40 18"));
+    EXPECT_TRUE(logged("move 60,45 18"));
+
+    // A double click; then the wheel with Control (the Command role).
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_RELEASE, 1);
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_RELEASE, 1);
+    ASSERT_TRUE(pumpUntil([&] { return logged("down 60,45 1026"); })) << ::testing::PrintToString(log_);
+    fake(XCB_KEY_PRESS, test_->keycodeOf(XKB_KEY_Control_L));
+    fake(XCB_BUTTON_PRESS, 5);
+    fake(XCB_BUTTON_RELEASE, 5);
+    fake(XCB_KEY_RELEASE, test_->keycodeOf(XKB_KEY_Control_L));
+    EXPECT_TRUE(pumpUntil([&] { return logged("wheel -1 60,45 32"); })) << ::testing::PrintToString(log_);
+
+    // The press gave the editor the keyboard.
+    key(XKB_KEY_a);
+    key(XKB_KEY_Up);
+    key(XKB_KEY_KP_Enter);
+    EXPECT_TRUE(pumpUntil([&] { return logged("key 0 19 0"); })) << ::testing::PrintToString(log_);
+    EXPECT_TRUE(logged("key 97 0 0"));
+    EXPECT_TRUE(logged("key 0 12 0"));
+}
+
+PlatformMenuRequest sampleMenu()
+{
+    PlatformMenuRequest r;
+    PlatformMenu top;
+    top.items.resize(5);
+    top.items[0].title = "One";
+    top.items[1].separator = true;
+    top.items[2].title = "Two";
+    top.items[3].title = "Three";
+    top.items[4].title = "More";
+    top.items[4].submenu = 1;
+    PlatformMenu sub;
+    sub.items.resize(2);
+    sub.items[0].title = "Alpha";
+    sub.items[1].title = "Beta";
+    r.menus = {top, sub};
+    r.anchor = CRect(20, 20, 120, 40);
+    return r;
+}
+
+// The first override-redirect window on screen, 0 for none.
+uint32_t popupWindow(X11::XcbConnection& test)
+{
+    xcb_connection_t* c = test.get();
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, test.screen()->root), nullptr), &std::free);
+    if (!tree)
+        return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr), &std::free);
+        if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE)
+            return children[i];
+    }
+    return 0;
+}
+
+TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
+{
+    struct Row {
+        std::vector<uint32_t> keys;
+        int menu;
+        long index;
+    };
+    const Row rows[] = {
+        {{XKB_KEY_Down, XKB_KEY_Down, XKB_KEY_Return}, 0, 2},
+        {{XKB_KEY_Up, XKB_KEY_Right, XKB_KEY_Down, XKB_KEY_Return}, 1, 1},
+        {{XKB_KEY_t, XKB_KEY_h, XKB_KEY_Return}, 0, 3},
+        {{XKB_KEY_Down, XKB_KEY_Escape}, -1, -1},
+    };
+    for (const Row& row : rows) {
+        int turns = 0;
+        uint32_t background = 0;
+        x11_->setModalHook([&] {
+            if (++turns == 1) {
+                sync();
+                const uint32_t popup = popupWindow(*test_);
+                background = popup ? pixel(popup, 3, 3) : 0;
+                for (uint32_t keysym : row.keys)
+                    key(keysym);
+            }
+            ASSERT_LT(turns, 100) << "the menu did not close";
+        });
+        const PlatformMenuChoice choice = frame_->popUpMenu(sampleMenu());
+        x11_->setModalHook(nullptr);
+        EXPECT_EQ(choice.menu, row.menu);
+        EXPECT_EQ(choice.index, row.index);
+        EXPECT_EQ(background, 0xF0F0F0u) << "the menu is drawn by the toolkit";
+        sync();
+        EXPECT_EQ(popupWindow(*test_), 0u) << "the menu's windows are gone";
+    }
+}
+
+TEST_F(X11Smoke, MenuEndsWhenTheHostWindowGoes)
+{
+    int turns = 0;
+    x11_->setModalHook([&] {
+        if (++turns == 1) {
+            xcb_destroy_window(test_->get(), parent_->id());
+            parent_->markGone();
+            test_->flush();
+        }
+        ASSERT_LT(turns, 100) << "the menu did not close";
+    });
+    const PlatformMenuChoice choice = frame_->popUpMenu(sampleMenu());
+    x11_->setModalHook(nullptr);
+    EXPECT_FALSE(choice.chosen());
+    EXPECT_FALSE(x11_->isOpen());
+}
+
+// A value field's side of the text field: it deletes the field when it is done, as the value field does.
+class FieldOwner : public ITextEditCallback {
+public:
+    CColor textEditGetBackColor() const override { return CColor{20, 40, 60, 255}; }
+    CColor textEditGetFontColor() const override { return CColor{255, 255, 255, 255}; }
+    double textEditGetEditFontSize() const override { return 11; }
+    CHoriTxtAlign textEditGetHoriTxtAlign() const override { return kTextAlignLeft; }
+    const char* textEditGetText() const override { return "100"; }
+    CRect textEditGetSize() const override { return CRect(150, 100, 250, 120); }
+    CRect textEditGetVisibleSize() const override { return textEditGetSize(); }
+    CPoint textEditGetTextInset() const override { return CPoint(); }
+    void textEditLooseFocus(bool commit) override
+    {
+        ended = true;
+        committed = commit;
+        text = field->getText();
+        delete field;
+        field = nullptr;
+    }
+    bool textEditOnKeyDown(const AmbriKeyCode&) override { return false; }
+    void convertPluginToWorld(CRect&) override {}
+
+    IOSTextEdit* field = nullptr;
+    bool ended = false;
+    bool committed = false;
+    std::string text;
+};
+
+TEST_F(X11Smoke, TextFieldTypesCommitsAndCancels)
+{
+    FieldOwner owner;
+    owner.field = frame_->createOSTextEdit(&owner, editor_.green);
+    ASSERT_NE(owner.field, nullptr);
+    const uint32_t window = static_cast<Ambri_TextEditX11*>(owner.field)->window();
+    sync();
+    EXPECT_EQ(pixel(window, 1, 1), 0x14283Cu) << "the field shows the value field's back colour";
+
+    for (uint32_t keysym : {XKB_KEY_4, XKB_KEY_2, XKB_KEY_5, XKB_KEY_BackSpace})
+        key(keysym);
+    key(XKB_KEY_Return);
+    ASSERT_TRUE(pumpUntil([&] { return owner.ended; }));
+    EXPECT_TRUE(owner.committed);
+    EXPECT_EQ(owner.text, "42");
+
+    // Clipboard: select all, copy, paste at the end twice; Escape drops the edit.
+    FieldOwner second;
+    second.field = frame_->createOSTextEdit(&second, editor_.green);
+    key(XKB_KEY_a, XKB_KEY_Control_L);
+    key(XKB_KEY_c, XKB_KEY_Control_L);
+    key(XKB_KEY_End);
+    key(XKB_KEY_v, XKB_KEY_Control_L);
+    key(XKB_KEY_v, XKB_KEY_Control_L);
+    key(XKB_KEY_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return second.ended; }));
+    EXPECT_FALSE(second.committed);
+    EXPECT_EQ(second.text, "100100100");
+}
+
+TEST_F(X11Smoke, TextFieldIsCutLooseWhenTheFrameGoes)
+{
+    FieldOwner owner;
+    owner.field = frame_->createOSTextEdit(&owner, editor_.green);
+    ASSERT_NE(owner.field, nullptr);
+    key(XKB_KEY_7);
+    auto* field = static_cast<Ambri_TextEditX11*>(owner.field);
+    ASSERT_TRUE(pumpUntil([&] { return field->editor().text() == "7"; }));
+    editor_.close();
+    // The value field outlives the window (the effect panel does): its field still answers, calls nothing.
+    EXPECT_FALSE(owner.ended);
+    EXPECT_EQ(std::string(owner.field->getText()), "7");
+    EXPECT_EQ(owner.field->updateSize(), 0);
+    delete owner.field;
+    owner.field = nullptr;
+}
+
+TEST_F(X11Smoke, FilesDroppedWithXdnd)
+{
+    xcb_connection_t* c = test_->get();
+    X11::XcbWindow source(*test_, 0, 0, 0, 10, 10, XCB_EVENT_MASK_PROPERTY_CHANGE, true);
+    xcb_set_selection_owner(c, source.id(), test_->atom("XdndSelection"), XCB_CURRENT_TIME);
+    auto send = [&](const char* type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
+        xcb_client_message_event_t m = {};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = x11_->window();
+        m.type = test_->atom(type);
+        m.data.data32[0] = source.id();
+        m.data.data32[1] = d1;
+        m.data.data32[2] = d2;
+        m.data.data32[3] = d3;
+        m.data.data32[4] = d4;
+        xcb_send_event(c, 0, x11_->window(), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+        test_->flush();
+    };
+    // The source's side: answer the data request, collect status and finish messages.
+    std::vector<std::string> seen;
+    auto serve = [&] {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            const uint8_t type = e->response_type & 0x7f;
+            if (type == XCB_SELECTION_REQUEST) {
+                auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+                const std::string body = "file:///tmp/one.fxPreset\r\nfile:///tmp/two%20b.fxPreset\r\n";
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, r->property, r->target, 8,
+                                    uint32_t(body.size()), body.data());
+                xcb_selection_notify_event_t n = {};
+                n.response_type = XCB_SELECTION_NOTIFY;
+                n.requestor = r->requestor;
+                n.selection = r->selection;
+                n.target = r->target;
+                n.property = r->property;
+                xcb_send_event(c, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+                test_->flush();
+                seen.push_back("request");
+            } else if (type == XCB_CLIENT_MESSAGE) {
+                auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                seen.push_back((m->type == test_->atom("XdndStatus") ? "status " : "finished ") +
+                               std::to_string(m->data.data32[1] & 1));
+            }
+            std::free(e);
+        }
+    };
+    send("XdndEnter", 5u << 24, test_->atom("text/uri-list"), 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { serve(); return !seen.empty(); }));
+    send("XdndPosition", 0, uint32_t((40 + 200) << 16 | (30 + 140)), XCB_CURRENT_TIME, test_->atom("XdndActionCopy"));
+    ASSERT_TRUE(pumpUntil([&] { serve(); return seen.size() >= 2; }));
+    EXPECT_EQ(seen[1], "status 1");
+    send("XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { serve(); return seen.size() >= 3; }));
+    EXPECT_EQ(seen[2], "finished 1");
+    EXPECT_TRUE(logged("drop 0 /tmp/one.fxPreset")) << ::testing::PrintToString(log_);
+    EXPECT_TRUE(logged("drop 0 /tmp/two b.fxPreset"));
+}
+
+} // namespace
