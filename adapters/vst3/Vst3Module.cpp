@@ -1,6 +1,9 @@
 // The bundle's entry points: the class factory and the module hooks a Linux host calls. Nothing else is
 // exported (see exports.map).
 #include "adapters/vst3/Vst3ClassInfo.h"
+#ifdef ORL_VST3_X11
+#include "adapters/vst3/CAmbriselEditorAccessX11.h"
+#endif
 #include "adapters/vst3/Zentil_VST3.h"
 #include "framework/ZentilPluginList.h"
 #include "platform/vst3/CPluginFactory.h"
@@ -34,6 +37,9 @@ FUnknown* createInstance(void*)
     if (N >= list.getCount())
         return nullptr;
     auto* instance = new Zentil_VST3(N, list[N], &createZentilInstance);
+#ifdef ORL_VST3_X11
+    instance->setEditorAccessFactory(&makeVst3EditorAccessX11);
+#endif
     return static_cast<Vst::IAudioProcessor*>(instance);
 }
 

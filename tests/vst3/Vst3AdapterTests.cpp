@@ -4,6 +4,7 @@
 #include "adapters/vst3/Vst3KeyTranslation.h"
 #include "adapters/vst3/Zentil_VST3.h"
 #include "framework/ZentilMidiEvent.h"
+#include "gui/views/CAmbriselEditor.h"
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/params/ParameterPropertySetup.h"
@@ -457,4 +458,52 @@ TEST(Vst3View, AViewThatOutlivesTerminateNeverReachesThePlugin)
     vst->release(); // the host's last reference; the view still holds one
     view->release();
     EXPECT_EQ(gEditorLog.size(), 2u);
+}
+
+namespace {
+
+struct SizedEditor : Ambri::CAmbriselEditor {
+    explicit SizedEditor(Zentil::ZentilOS* plugin) : CAmbriselEditor(plugin) { setSize(600, 400); }
+};
+
+} // namespace
+
+TEST(Vst3View, TheToolkitsEditorOpensOnTheHeadlessFrameAndClosesWithTerminate)
+{
+    Adapter a;
+    auto* editor = new SizedEditor(a.plugin);
+    a.plugin->setEditor(editor);
+    IPlugView* view = a.vst->createView("editor");
+    ASSERT_NE(view, nullptr);
+    ViewRect r{};
+    view->getSize(&r);
+    EXPECT_EQ(r.right, 600);
+    EXPECT_EQ(r.bottom, 400);
+
+    vst3host::PlugFrame frame;
+    view->setFrame(&frame);
+    int parent = 0;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+        EXPECT_TRUE(editor->isOpen());
+        EXPECT_NE(editor->getFrame(), nullptr);
+        EXPECT_TRUE(editor->getHostViewFlag());
+        EXPECT_EQ(frame.timers.size(), 1u);
+        EXPECT_TRUE(frame.handlers.empty()) << "the headless frame has no descriptor";
+        frame.step();
+        view->onKeyDown(0, 11, kShiftKey);
+        view->onWheel(1.0f);
+        if (round == 0) {
+            ASSERT_EQ(view->removed(), kResultOk);
+            EXPECT_FALSE(editor->isOpen());
+            EXPECT_TRUE(frame.timers.empty());
+        }
+    }
+    // Terminate with the view still attached: the editor closes before the plug-in object goes.
+    ASSERT_EQ(a.vst->terminate(), kResultOk);
+    EXPECT_TRUE(frame.timers.empty());
+    EXPECT_EQ(view->onKeyDown(0, 11, 0), kResultFalse);
+    frame.step();
+    view->removed();
+    view->release();
 }
