@@ -120,26 +120,26 @@ tresult Zentil_VST3_EditorView::onWheel(float distance)
     }
 }
 
-tresult Zentil_VST3_EditorView::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
+tresult Zentil_VST3_EditorView::relayKey(bool down, char16 key, int16 keyCode, int16 modifiers)
 {
     try {
         if (!editor_ || !editor_->isOpen())
             return kResultFalse;
-        return editor_->onKeyDown(translateVst3Key(key, keyCode, modifiers)) == 1 ? kResultOk : kResultFalse;
+        const Vst3KeyRecord record = translateVst3Key(key, keyCode, modifiers);
+        return (down ? editor_->onKeyDown(record) : editor_->onKeyUp(record)) == 1 ? kResultOk : kResultFalse;
     } catch (...) {
         return kInternalError;
     }
 }
 
+tresult Zentil_VST3_EditorView::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
+{
+    return relayKey(true, key, keyCode, modifiers);
+}
+
 tresult Zentil_VST3_EditorView::onKeyUp(char16 key, int16 keyCode, int16 modifiers)
 {
-    try {
-        if (!editor_ || !editor_->isOpen())
-            return kResultFalse;
-        return editor_->onKeyUp(translateVst3Key(key, keyCode, modifiers)) == 1 ? kResultOk : kResultFalse;
-    } catch (...) {
-        return kInternalError;
-    }
+    return relayKey(false, key, keyCode, modifiers);
 }
 
 tresult Zentil_VST3_EditorView::onSize(ViewRect* newSize)

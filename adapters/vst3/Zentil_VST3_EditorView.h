@@ -42,6 +42,8 @@ protected:
     ~Zentil_VST3_EditorView() override;
 
 private:
+    Steinberg::tresult relayKey(bool down, Steinberg::char16 key, Steinberg::int16 keyCode,
+                                Steinberg::int16 modifiers);
     void leaveRunLoop();
     void closeEditor();
 

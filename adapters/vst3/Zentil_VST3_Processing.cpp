@@ -365,13 +365,10 @@ tresult Zentil_VST3::setState(IBStream* state)
     }
 }
 
+// The one object is component and controller: the controller's copy of the state is the same load.
 tresult Zentil_VST3::setComponentState(IBStream* state)
 {
-    try {
-        return loadState(state);
-    } catch (...) {
-        return kInternalError;
-    }
+    return setState(state);
 }
 
 // ---- callbacks from the plug-in object ------------------------------------------------------------
