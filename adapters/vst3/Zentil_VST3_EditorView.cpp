@@ -60,19 +60,36 @@ tresult Zentil_VST3_EditorView::attached(void* parent, FIDString type)
             closeEditor();
         if (!editor_->open(parent))
             return kResultFalse;
-        // Events and redraws come from the host's run loop; without one the editor only draws when asked.
-        void* face = nullptr;
-        if (plugFrame_ && plugFrame_->queryInterface(Linux::IRunLoop::iid.bytes, &face) == kResultOk && face) {
-            runLoop_ = static_cast<Linux::IRunLoop*>(face);
-            const int fd = editor_->getEventDescriptor();
-            if (fd >= 0)
-                handlerRegistered_ = runLoop_->registerEventHandler(this, fd) == kResultOk;
-            timerRegistered_ = runLoop_->registerTimer(this, editor_->getTimerMilliseconds()) == kResultOk;
-        }
+        joinRunLoop();
         return CPluginView::attached(parent, type);
     } catch (...) {
         return kInternalError;
     }
+}
+
+// Events and redraws come from the host's run loop; without one the editor only draws when asked.
+void Zentil_VST3_EditorView::joinRunLoop()
+{
+    if (runLoop_ || !plugFrame_ || !editor_ || !editor_->isOpen())
+        return;
+    void* face = nullptr;
+    if (plugFrame_->queryInterface(Linux::IRunLoop::iid.bytes, &face) != kResultOk || !face)
+        return;
+    runLoop_ = static_cast<Linux::IRunLoop*>(face);
+    const int fd = editor_->getEventDescriptor();
+    if (fd >= 0)
+        handlerRegistered_ = runLoop_->registerEventHandler(this, fd) == kResultOk;
+    timerRegistered_ = runLoop_->registerTimer(this, editor_->getTimerMilliseconds()) == kResultOk;
+}
+
+tresult Zentil_VST3_EditorView::setFrame(IPlugFrame* frame)
+{
+    // A host that hands its frame only after attaching still drives the editor.
+    if (frame != plugFrame_)
+        leaveRunLoop();
+    CPluginView::setFrame(frame);
+    joinRunLoop();
+    return kResultOk;
 }
 
 void Zentil_VST3_EditorView::leaveRunLoop()

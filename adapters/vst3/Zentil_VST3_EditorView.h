@@ -30,6 +30,7 @@ public:
     Steinberg::tresult onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
     Steinberg::tresult onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
     Steinberg::tresult onSize(Steinberg::ViewRect* newSize) override;
+    Steinberg::tresult setFrame(Steinberg::IPlugFrame* frame) override;
 
     void onFDIsSet(Steinberg::Linux::FileDescriptor fd) override;
     void onTimer() override;
@@ -44,6 +45,7 @@ protected:
 private:
     Steinberg::tresult relayKey(bool down, Steinberg::char16 key, Steinberg::int16 keyCode,
                                 Steinberg::int16 modifiers);
+    void joinRunLoop();
     void leaveRunLoop();
     void closeEditor();
 

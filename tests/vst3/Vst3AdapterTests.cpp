@@ -432,6 +432,28 @@ TEST(Vst3View, OpensInTheHostWindowAndRunsFromTheHostsRunLoop)
     EXPECT_EQ(a.vst->getOpenViewCount(), 0);
 }
 
+TEST(Vst3View, AFrameHandedAfterAttachingStillDrivesTheEditor)
+{
+    gEditorLog.clear();
+    Adapter a;
+    a.vst->setEditorAccessFactory(&fakeEditor);
+    IPlugView* view = a.vst->createView("editor");
+    ASSERT_NE(view, nullptr);
+    int parent = 0;
+    ASSERT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
+    vst3host::PlugFrame frame;
+    ASSERT_EQ(view->setFrame(&frame), kResultOk);
+    EXPECT_EQ(frame.timers.size(), 1u);
+    EXPECT_EQ(frame.handlers.size(), 1u);
+    vst3host::PlugFrame other;
+    ASSERT_EQ(view->setFrame(&other), kResultOk);
+    EXPECT_TRUE(frame.timers.empty()) << "the old frame's run loop is left";
+    EXPECT_EQ(other.timers.size(), 1u);
+    view->removed();
+    EXPECT_TRUE(other.timers.empty());
+    view->release();
+}
+
 TEST(Vst3View, AViewThatOutlivesTerminateNeverReachesThePlugin)
 {
     gEditorLog.clear();
