@@ -182,6 +182,5 @@ private:
     Zentil::AudioStereoBus scratchIn_;
     Zentil::AudioStereoBus scratchOut_;
     std::atomic<float> tempo_{10.0f};
-    bool bypassedByHost_ = false;
     Vst3EditorAccessFactory editorAccess_ = &makeVst3EditorAccess;
 };

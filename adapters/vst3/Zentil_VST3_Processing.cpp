@@ -110,8 +110,7 @@ void Zentil_VST3::gatherParameterChanges(IParameterChanges* changes, int32 block
         }
         if (id == kBypassListId && bypassId_ == kBypassListId) {
             // The adapter's own bypass: off restarts the plug-in from a clean chain, on stops it.
-            bypassedByHost_ = value != 0.0;
-            setActive(!bypassedByHost_);
+            setActive(value == 0.0);
             continue;
         }
         Parameter* published = getParameterObject(id);
