@@ -2,6 +2,7 @@
 
 #include "gui/views/CFrame.h"
 #include "gui/views/ITextEditCallback.h"
+#include "gui/views/ReferenceHold.h"
 
 namespace Ambri {
 
@@ -122,11 +123,10 @@ void CFrameHeadless::textEditGone(CHeadlessTextEdit* edit)
 
 void CFrameHeadless::paint()
 {
-    remember();
+    ReferenceHold<IFrame> hold(this);
     ++paintCount_;
     IFrame::paint();
     displayIfNeeded();
-    forget();
 }
 
 PlatformMenuChoice CFrameHeadless::popUpMenu(const PlatformMenuRequest& request)

@@ -8,6 +8,7 @@
 
 #include "gui/views/IFrame.h"
 #include "gui/views/IOSTextEdit.h"
+#include "platform/eventloop/EventLoop.h"
 #include "platform/present/PresentSink.h"
 
 #include <deque>
@@ -89,6 +90,9 @@ public:
     // The text field shown now, or null.
     CHeadlessTextEdit* activeTextEdit() const { return textEdit_; }
     int paintCount() const { return paintCount_; }
+    // The loop the editor's idle list and the toolkit's timers run on; tests give it a ManualClock and
+    // step it with advance().
+    static Platform::EventLoop& eventLoop() { return Platform::GetCurrentEventLoop(); }
     void textEditGone(CHeadlessTextEdit* edit);
 
 private:

@@ -1,5 +1,7 @@
 #include "gui/popup/PopupMenuNavigator.h"
 
+#include "gui/popup/TextFieldEditor.h"
+
 #include <cctype>
 
 namespace Ambri {
@@ -17,21 +19,6 @@ bool startsWithIgnoringCase(const std::string& title, const std::string& prefix)
             return false;
     }
     return true;
-}
-
-void appendUtf8(std::string& out, long code)
-{
-    const auto c = static_cast<uint32_t>(code);
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
 }
 
 } // namespace
@@ -162,7 +149,7 @@ bool PopupMenuNavigator::typeToSelect(long character, uint32_t timeMs)
     if (typed_.empty() || uint32_t(timeMs - typedAt_) > kTypeAheadMs)
         typed_.clear();
     typedAt_ = timeMs;
-    appendUtf8(typed_, character);
+    TextFieldEditor::appendUtf8(typed_, character);
     Level& level = levels_.back();
     const auto& items = request_.menus[size_t(level.menu)].items;
     const long count = long(items.size());

@@ -31,7 +31,9 @@ bool isControl(const std::string& s, size_t at, size_t length)
     return length == 2 && c == 0xC2 && static_cast<unsigned char>(s[at + 1]) < 0xA0;
 }
 
-void appendUtf8(std::string& out, long code)
+} // namespace
+
+void TextFieldEditor::appendUtf8(std::string& out, long code)
 {
     const auto c = static_cast<uint32_t>(code);
     if (c < 0x80) {
@@ -45,8 +47,6 @@ void appendUtf8(std::string& out, long code)
         out.push_back(char(0x80 | (c & 0x3F)));
     }
 }
-
-} // namespace
 
 std::string TextFieldEditor::sanitize(const std::string& text, size_t maxBytes)
 {

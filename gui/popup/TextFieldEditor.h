@@ -53,6 +53,8 @@ public:
 
     // Text cut to at most maxBytes at a character boundary, invalid bytes and control characters dropped.
     static std::string sanitize(const std::string& text, size_t maxBytes);
+    // Appends a code point of the Basic Multilingual Plane as UTF-8 (others append nothing).
+    static void appendUtf8(std::string& out, long code);
     // Length of the longest prefix of at most maxBytes that ends on a character boundary of valid text.
     static size_t fitPrefix(const std::string& utf8, size_t maxBytes);
 

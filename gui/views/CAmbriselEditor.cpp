@@ -4,6 +4,7 @@
 #include "framework/ZentilOS.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/views/CFrame.h"
+#include "gui/views/ReferenceHold.h"
 
 #include <algorithm>
 
@@ -87,36 +88,31 @@ void CAmbriselEditor::draw(CRect* rect)
         area = CRect(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
                      std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
     }
-    frame->remember();
+    ReferenceHold<CFrame> hold(frame);
     CDrawContext* context = frame->createDrawContext();
     frame->drawRect(context, area);
     context->blit(nullptr);
     context->forget();
-    frame->forget();
 }
 
 bool CAmbriselEditor::onKeyDown(AmbriKeyCode& key)
 {
-    if (!frame_)
-        return false;
-    AmbriKeyCode copy = key;
     CFrame* frame = frame_;
-    frame->remember();
-    const long answer = frame->onKeyDown(copy);
-    frame->forget();
-    return answer > 0;
+    if (!frame)
+        return false;
+    ReferenceHold<CFrame> hold(frame);
+    AmbriKeyCode copy = key;
+    return frame->onKeyDown(copy) > 0;
 }
 
 bool CAmbriselEditor::onKeyUp(AmbriKeyCode& key)
 {
-    if (!frame_)
-        return false;
-    AmbriKeyCode copy = key;
     CFrame* frame = frame_;
-    frame->remember();
-    const long answer = frame->onKeyUp(copy);
-    frame->forget();
-    return answer > 0;
+    if (!frame)
+        return false;
+    ReferenceHold<CFrame> hold(frame);
+    AmbriKeyCode copy = key;
+    return frame->onKeyUp(copy) > 0;
 }
 
 bool CAmbriselEditor::onWheel(float distance)
@@ -129,10 +125,8 @@ bool CAmbriselEditor::onWheel(float distance)
     where.x /= zoom_;
     where.y /= zoom_;
     const long buttons = frame->getCurrentMouseButtons();
-    frame->remember();
-    const bool answer = frame->onWheel(where, distance, buttons);
-    frame->forget();
-    return answer;
+    ReferenceHold<CFrame> hold(frame);
+    return frame->onWheel(where, distance, buttons);
 }
 
 void CAmbriselEditor::beginEdit(Zentil::ParameterProperty* parameter)

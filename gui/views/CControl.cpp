@@ -2,27 +2,14 @@
 
 #include "framework/params/ParameterProperty.h"
 #include "gui/views/CFrame.h"
+#include "gui/views/ReferenceHold.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace Ambri {
 
-namespace {
-
-// Keeps a control alive while its listener runs: the listener may release it.
-class HoldControl {
-public:
-    explicit HoldControl(CControl* c) : c_(c) { c_->remember(); }
-    ~HoldControl() { c_->forget(); }
-    HoldControl(const HoldControl&) = delete;
-    HoldControl& operator=(const HoldControl&) = delete;
-
-private:
-    CControl* c_;
-};
-
-} // namespace
+using HoldControl = ReferenceHold<CControl>;
 
 CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBitmap* background)
     : CView(size), listener_(listener), tag_(tag)
@@ -243,28 +230,27 @@ void CControl::setValueFromAnyThread(float value)
     markDirtyFromAnyThread();
 }
 
-void CControl::setVisibleProperty(Zentil::ParameterProperty* parameter)
+void CControl::listenTo(Zentil::ParameterProperty*& slot, Zentil::ParameterProperty* parameter)
 {
-    if (visibleProperty_)
-        visibleProperty_->ForgetListener(this);
-    visibleProperty_ = parameter;
+    if (slot)
+        slot->ForgetListener(this);
+    slot = parameter;
     if (parameter) {
+        // Notifies at once; on this thread the state applies at once too.
         parameter->AddListener(this, true);
         applyPendingProperties();
         takeDirtyFromAnyThread();
     }
 }
 
+void CControl::setVisibleProperty(Zentil::ParameterProperty* parameter)
+{
+    listenTo(visibleProperty_, parameter);
+}
+
 void CControl::setEnabledProperty(Zentil::ParameterProperty* parameter)
 {
-    if (enabledProperty_)
-        enabledProperty_->ForgetListener(this);
-    enabledProperty_ = parameter;
-    if (parameter) {
-        parameter->AddListener(this, true);
-        applyPendingProperties();
-        takeDirtyFromAnyThread();
-    }
+    listenTo(enabledProperty_, parameter);
 }
 
 void CControl::updateReadout()

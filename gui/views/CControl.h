@@ -109,6 +109,7 @@ protected:
 
 private:
     void applyPendingProperties();
+    void listenTo(Zentil::ParameterProperty*& slot, Zentil::ParameterProperty* parameter);
 
     // Gestures begun and not yet ended; only the outermost pair reaches the frame and the listener.
     std::atomic<int> editDepth_{0};

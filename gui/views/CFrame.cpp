@@ -6,6 +6,7 @@
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CDirtyRectHelper.h"
 #include "gui/views/IFrame.h"
+#include "gui/views/ReferenceHold.h"
 
 #include <cstring>
 
@@ -128,21 +129,10 @@ void CFrame::draw(CDrawContext* context)
 
 void CFrame::drawRect(CDrawContext* context, const CRect& rect)
 {
-    CDrawContext* ctx = context;
-    if (ctx)
-        ctx->remember();
-    else
-        ctx = createDrawContext();
-    const CRect saved = ctx->getClipRect();
-    CRect savedLocal = saved;
-    savedLocal.offset(CPoint(-ctx->offset.x, -ctx->offset.y));
-    CRect clip = rect;
-    clip.bound(savedLocal);
-    ctx->setClipRect(clip);
-    if (rect.width() > 0 && rect.height() > 0)
-        CViewContainer::drawRect(ctx, rect);
-    ctx->setClipRect(savedLocal);
-    ctx->forget();
+    CDrawContext* ctx = context ? context : createDrawContext();
+    renderArea(ctx, rect);
+    if (!context)
+        ctx->forget();
 }
 
 void CFrame::invalidRect(CRect rect)
@@ -160,11 +150,10 @@ void CFrame::invalid()
 void CFrame::idle()
 {
     // Marks made on other threads since the last tick become dirty rectangles here.
-    remember();
+    ReferenceHold<CFrame> hold(this);
     collectDirtyFromAnyThread();
     if (platformFrame_)
         platformFrame_->paint();
-    forget();
 }
 
 uint32_t CFrame::getTicks() const

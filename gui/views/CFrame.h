@@ -127,7 +127,9 @@ private:
         CFrame& frame_;
     };
 
+    // Renders area clipped by the context's clip, restoring the clip afterwards.
     void renderArea(CDrawContext* context, const CRect& area);
+    long keyToView(CView* view, AmbriKeyCode& key, bool down);
     static long translateButtons(long buttons);
 
     void* hostWindow_;

@@ -3,6 +3,7 @@
 // view may close the editor from inside an event.
 
 #include "gui/views/CFrame.h"
+#include "gui/views/ReferenceHold.h"
 
 namespace Ambri {
 
@@ -10,17 +11,6 @@ namespace {
 
 // One flag for the whole process: a focus change started by a focus change is ignored.
 bool gFocusGuard = false;
-
-class HoldFrame {
-public:
-    explicit HoldFrame(CFrame* frame) : frame_(frame) { frame_->remember(); }
-    ~HoldFrame() { frame_->forget(); }
-    HoldFrame(const HoldFrame&) = delete;
-    HoldFrame& operator=(const HoldFrame&) = delete;
-
-private:
-    CFrame* frame_;
-};
 
 bool hitIncl(const CRect& r, const CPoint& p)
 {
@@ -42,7 +32,7 @@ long CFrame::translateButtons(long buttons)
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons)
 {
-    HoldFrame hold(this);
+    ReferenceHold<CFrame> hold(this);
     const long word = translateButtons(buttons);
     // A press while another button still holds a view (a second button during a drag): that drag ends
     // here, so the view that took the first press gets its release and closes its edit gesture.
@@ -60,31 +50,27 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons)
             setFocusView(nullptr);
     }
     if (CView* modal = modalView_) {
-        modal->remember();
-        CMouseEventResult result = kMouseNotHandled;
+        ReferenceHold<CView> holdModal(modal);
         CPoint p = where;
-        if (modal->hitTest(p, word) && modal->onMouseDown(p, word) == kMouseHandled) {
-            if (modal == modalView_)
-                mouseDownChild_ = modal;
-            result = kMouseHandled;
-        }
-        modal->forget();
-        return result;
+        if (!modal->hitTest(p, word) || modal->onMouseDown(p, word) != kMouseHandled)
+            return kMouseNotHandled;
+        if (modal == modalView_)
+            mouseDownChild_ = modal;
+        return kMouseHandled;
     }
     return CViewContainer::onMouseDown(where, word);
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons)
 {
-    HoldFrame hold(this);
+    ReferenceHold<CFrame> hold(this);
     lastMousePosition_ = where;
     lastButtons_ = buttons;
     if (CView* child = mouseDownChild_) {
         if (!hitIncl(child->getViewSize(), where)) {
-            child->remember();
+            ReferenceHold<CView> holdChild(child);
             CPoint p = where;
             child->onMouseExited(p, buttons);
-            child->forget();
         }
     }
     return CViewContainer::onMouseUp(where, buttons);
@@ -92,33 +78,30 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, const long& buttons)
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons)
 {
-    HoldFrame hold(this);
+    ReferenceHold<CFrame> hold(this);
     lastMousePosition_ = where;
     lastButtons_ = buttons;
     if (CView* modal = modalView_) {
-        modal->remember();
-        const CMouseEventResult result = modal->onMouseMoved(where, buttons);
-        modal->forget();
-        return result;
+        ReferenceHold<CView> holdModal(modal);
+        return modal->onMouseMoved(where, buttons);
     }
     return CViewContainer::onMouseMoved(where, buttons);
 }
 
 CMouseEventResult CFrame::onMouseExited(CPoint& where, const long& buttons)
 {
-    HoldFrame hold(this);
+    ReferenceHold<CFrame> hold(this);
     if (CView* over = mouseOverChild_) {
-        over->remember();
+        ReferenceHold<CView> holdOver(over);
         mouseOverChild_ = nullptr;
         over->onMouseExited(where, buttons);
-        over->forget();
     }
     return kMouseHandled;
 }
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const long& buttons)
 {
-    HoldFrame hold(this);
+    ReferenceHold<CFrame> hold(this);
     lastMousePosition_ = where;
     lastButtons_ = buttons;
     auto takes = [&](CView* v) {
@@ -126,11 +109,10 @@ bool CFrame::onWheel(const CPoint& where, const float& distance, const long& but
                v->onWheel(where, distance, buttons);
     };
     if (CView* modal = modalView_) {
-        modal->remember();
-        bool taken = takes(modal);
+        ReferenceHold<CView> holdModal(modal);
+        const bool taken = takes(modal);
         if (taken && modal == modalView_)
             mouseDownChild_ = modal;
-        modal->forget();
         return taken;
     }
     bool taken = false;
@@ -152,24 +134,22 @@ bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis&, const float& d
     return onWheel(where, distance, buttons);
 }
 
+long CFrame::keyToView(CView* view, AmbriKeyCode& key, bool down)
+{
+    if (!view)
+        return kKeyNotHandled;
+    ReferenceHold<CView> hold(view);
+    return down ? view->onKeyDown(key) : view->onKeyUp(key);
+}
+
 long CFrame::onKeyDown(AmbriKeyCode& key)
 {
-    HoldFrame hold(this);
-    if (CView* focus = focusView_) {
-        focus->remember();
-        const long answer = focus->onKeyDown(key);
-        focus->forget();
-        if (answer != kKeyNotHandled)
-            return answer;
-    }
-    if (CView* modal = modalView_) {
-        modal->remember();
-        const long answer = modal->onKeyDown(key);
-        modal->forget();
-        if (answer != kKeyNotHandled)
-            return answer;
-    }
-    const long answer = CViewContainer::onKeyDown(key);
+    ReferenceHold<CFrame> hold(this);
+    long answer = keyToView(focusView_, key, true);
+    if (answer == kKeyNotHandled)
+        answer = keyToView(modalView_, key, true);
+    if (answer == kKeyNotHandled)
+        answer = CViewContainer::onKeyDown(key);
     if (answer != kKeyNotHandled)
         return answer;
     if (key.virt == kVKeyTab)
@@ -179,21 +159,9 @@ long CFrame::onKeyDown(AmbriKeyCode& key)
 
 long CFrame::onKeyUp(AmbriKeyCode& key)
 {
-    HoldFrame hold(this);
-    long answer = kKeyNotHandled;
-    if (CView* focus = focusView_) {
-        focus->remember();
-        answer = focus->onKeyUp(key);
-        focus->forget();
-    }
-    if (answer == kKeyNotHandled) {
-        if (CView* modal = modalView_) {
-            modal->remember();
-            answer = modal->onKeyUp(key);
-            modal->forget();
-        }
-    }
-    return answer;
+    ReferenceHold<CFrame> hold(this);
+    const long answer = keyToView(focusView_, key, false);
+    return answer != kKeyNotHandled ? answer : keyToView(modalView_, key, false);
 }
 
 void CFrame::setFocusView(CView* view)
@@ -202,16 +170,14 @@ void CFrame::setFocusView(CView* view)
         return;
     gFocusGuard = true;
     CView* old = focusView_;
+    ReferenceHold<CView> holdOld(old);
     focusView_ = view;
-    if (old)
-        old->remember();
     if (view && view->wantsFocus())
         view->setDirty(true);
     if (old) {
         if (old->wantsFocus())
             old->setDirty(true);
         old->looseFocus();
-        old->forget();
     }
     gFocusGuard = false;
 }
@@ -269,12 +235,7 @@ void CFrame::onViewRemoved(CView* view)
 {
     if (!view)
         return;
-    if (mouseOverChild_ == view)
-        mouseOverChild_ = nullptr;
-    if (mouseDownChild_ == view)
-        mouseDownChild_ = nullptr;
-    if (dragChild_ == view)
-        dragChild_ = nullptr;
+    forgetChildPointers(view);
     if (focusView_ == view)
         focusView_ = nullptr;
     if (modalView_ == view)

@@ -148,6 +148,22 @@ void CViewContainer::bringViewToFront(CView* view)
     children_.push_back(info);
 }
 
+bool CViewContainer::replaceView(CView* oldView, CView* newView, bool withForget)
+{
+    if (oldView && oldView == newView)
+        return isChild(oldView);
+    if (!newView || newView->isAttached() || !isChild(oldView) || isChild(newView))
+        return false;
+    // The new view is linked and attached before the old one goes, so the slot is never empty.
+    auto it = std::find_if(children_.begin(), children_.end(), [oldView](const CViewInfo& i) { return i.view == oldView; });
+    children_.insert(it, CViewInfo{newView});
+    if (attached_) {
+        newView->attached(this);
+        newView->setDirty(true);
+    }
+    return removeView(oldView, withForget);
+}
+
 std::vector<CView*> CViewContainer::snapshotReversed() const
 {
     std::vector<CView*> views;
@@ -225,19 +241,16 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& update)
 
     drawBackgroundRect(context, local);
 
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        CView* child = *it;
-        if (!isChild(child) || !checkUpdateRect(child, local) || !child->isVisible())
-            continue;
+    forEachChild([&](CView* child) {
+        if (!checkUpdateRect(child, local) || !child->isVisible())
+            return;
         CRect childClip = child->getViewSize();
         childClip.bound(clip);
         if (childClip.width() != 0 && childClip.height() != 0) {
             context->setClipRect(childClip);
             child->drawRect(context, clip);
         }
-    }
-    releaseSnapshot(views);
+    });
 
     context->setClipRect(savedClip);
     context->globalOffset = savedGlobal;
@@ -311,17 +324,14 @@ bool CViewContainer::invalidateDirtyViews()
             frame_->invalidRect(size_);
         return true;
     }
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        CView* child = *it;
-        if (!isChild(child) || !child->isDirty() || !child->isVisible())
-            continue;
+    forEachChild([](CView* child) {
+        if (!child->isDirty() || !child->isVisible())
+            return;
         if (child->isTypeOf("CViewContainer"))
             static_cast<CViewContainer*>(child)->invalidateDirtyViews();
         else
             child->setDirty(true);
-    }
-    releaseSnapshot(views);
+    });
     return true;
 }
 
@@ -349,11 +359,7 @@ void CViewContainer::setVisible(bool visible)
 
 void CViewContainer::setSubViewsVisible(bool visible)
 {
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if (isChild(*it))
-            (*it)->setVisible(visible);
-    releaseSnapshot(views);
+    forEachChild([&](CView* child) { child->setVisible(visible); });
 }
 
 void CViewContainer::setViewSize(CRect& size, bool invalid)
@@ -364,29 +370,17 @@ void CViewContainer::setViewSize(CRect& size, bool invalid)
 
 void CViewContainer::parentSizeChanged()
 {
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if (isChild(*it))
-            (*it)->parentSizeChanged();
-    releaseSnapshot(views);
+    forEachChild([&](CView* child) { child->parentSizeChanged(); });
 }
 
 void CViewContainer::looseFocus()
 {
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if (isChild(*it))
-            (*it)->looseFocus();
-    releaseSnapshot(views);
+    forEachChild([&](CView* child) { child->looseFocus(); });
 }
 
 void CViewContainer::takeFocus()
 {
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if (isChild(*it))
-            (*it)->takeFocus();
-    releaseSnapshot(views);
+    forEachChild([&](CView* child) { child->takeFocus(); });
 }
 
 bool CViewContainer::advanceNextFocusView(CView* oldFocus, bool reverse)
@@ -426,11 +420,7 @@ bool CViewContainer::attached(CView* parent)
     if (attached_)
         return false;
     setFrame(parent ? parent->getFrame() : nullptr);
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if (isChild(*it))
-            (*it)->attached(this);
-    releaseSnapshot(views);
+    forEachChild([this](CView* child) { child->attached(this); });
     return CView::attached(parent);
 }
 
@@ -441,11 +431,7 @@ bool CViewContainer::removed(CView* parent)
     mouseOverChild_ = nullptr;
     mouseDownChild_ = nullptr;
     dragChild_ = nullptr;
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if (isChild(*it))
-            (*it)->removed(this);
-    releaseSnapshot(views);
+    forEachChild([this](CView* child) { child->removed(this); });
     return CView::removed(parent);
 }
 
@@ -461,17 +447,12 @@ CView* CViewContainer::newCopy() const
 
 void CViewContainer::collectDirtyFromAnyThread()
 {
-    std::vector<CView*> views = snapshotReversed();
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        CView* child = *it;
-        if (!isChild(child))
-            continue;
+    forEachChild([](CView* child) {
         if (child->takeDirtyFromAnyThread())
             child->applyDirtyFromAnyThread();
         if (child->isTypeOf("CViewContainer"))
             static_cast<CViewContainer*>(child)->collectDirtyFromAnyThread();
-    }
-    releaseSnapshot(views);
+    });
 }
 
 CPoint CViewContainer::toLocal(const CPoint& where) const

@@ -93,6 +93,10 @@ public:
     virtual bool hitTestSubViews(const CPoint& where, long buttons = -1);
 
     void bringViewToFront(CView* view);
+    // Puts newView (taking over the caller's reference) in oldView's place in the list, then removes
+    // oldView as removeView does. False, changing nothing, when oldView is not a child or newView is null
+    // or attached; replacing a view by itself answers true and changes nothing.
+    bool replaceView(CView* oldView, CView* newView, bool withForget = true);
     // Sets every view below that was marked from another thread dirty; user-interface thread.
     void collectDirtyFromAnyThread();
 
@@ -109,6 +113,18 @@ protected:
     bool isEligible(CView* child, const CPoint& local, long buttons);
     void hoverUpdate(CPoint& local, const long& buttons);
     CPoint toLocal(const CPoint& where) const;
+    // Each child that is still a child when its turn comes, first to last, held while it is called.
+    template <class Fn>
+    void forEachChild(Fn fn)
+    {
+        std::vector<CView*> views = snapshotReversed();
+        for (auto it = views.rbegin(); it != views.rend(); ++it)
+            if (isChild(*it))
+                fn(*it);
+        releaseSnapshot(views);
+    }
+    // Keys go to every child, last first, until one uses them.
+    long routeKey(AmbriKeyCode& key, long (CView::*handler)(AmbriKeyCode&));
 
     std::vector<CViewInfo> children_;
     CColor backgroundColor_ = kBlackCColor;

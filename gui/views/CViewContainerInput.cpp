@@ -5,32 +5,11 @@
 #include "gui/views/CControl.h"
 #include "gui/views/CFrame.h"
 #include "gui/views/CViewContainer.h"
+#include "gui/views/ReferenceHold.h"
 
 namespace Ambri {
 
-namespace {
-
-// Keeps a view alive across a call into it.
-class Hold {
-public:
-    explicit Hold(CView* view) : view_(view)
-    {
-        if (view_)
-            view_->remember();
-    }
-    ~Hold()
-    {
-        if (view_)
-            view_->forget();
-    }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CView* view_;
-};
-
-} // namespace
+using Hold = ReferenceHold<CView>;
 
 bool CViewContainer::isEligible(CView* child, const CPoint& local, long buttons)
 {
@@ -194,7 +173,7 @@ bool CViewContainer::onWheel(const CPoint& where, const float& distance, const l
     return onWheel(where, axis, distance, buttons);
 }
 
-long CViewContainer::onKeyDown(AmbriKeyCode& key)
+long CViewContainer::routeKey(AmbriKeyCode& key, long (CView::*handler)(AmbriKeyCode&))
 {
     Hold self(this);
     long answer = kKeyNotHandled;
@@ -202,7 +181,7 @@ long CViewContainer::onKeyDown(AmbriKeyCode& key)
     for (CView* child : views) {
         if (!isChild(child))
             continue;
-        answer = child->onKeyDown(key);
+        answer = (child->*handler)(key);
         if (answer != kKeyNotHandled)
             break;
     }
@@ -210,20 +189,14 @@ long CViewContainer::onKeyDown(AmbriKeyCode& key)
     return answer;
 }
 
+long CViewContainer::onKeyDown(AmbriKeyCode& key)
+{
+    return routeKey(key, &CView::onKeyDown);
+}
+
 long CViewContainer::onKeyUp(AmbriKeyCode& key)
 {
-    Hold self(this);
-    long answer = kKeyNotHandled;
-    std::vector<CView*> views = snapshotReversed();
-    for (CView* child : views) {
-        if (!isChild(child))
-            continue;
-        answer = child->onKeyUp(key);
-        if (answer != kKeyNotHandled)
-            break;
-    }
-    releaseSnapshot(views);
-    return answer;
+    return routeKey(key, &CView::onKeyUp);
 }
 
 CView* CViewContainer::getViewAt(const CPoint& where, bool deep) const

@@ -3,32 +3,17 @@
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CMACBitmap.h"
 #include "gui/views/CFrame.h"
+#include "gui/views/ReferenceHold.h"
 
 namespace Ambri {
 
 namespace {
 
 // Keeps the platform frame and its frame alive while an event runs: a view may close the editor.
-class HoldBoth {
-public:
-    HoldBoth(IFrame* self, CFrame* frame) : self_(self), frame_(frame)
-    {
-        self_->remember();
-        if (frame_)
-            frame_->remember();
-    }
-    ~HoldBoth()
-    {
-        if (frame_)
-            frame_->forget();
-        self_->forget();
-    }
-    HoldBoth(const HoldBoth&) = delete;
-    HoldBoth& operator=(const HoldBoth&) = delete;
-
-private:
-    IFrame* self_;
-    CFrame* frame_;
+struct HoldBoth {
+    HoldBoth(IFrame* self, CFrame* frame) : self_(self), frame_(frame) {}
+    ReferenceHold<IFrame> self_;
+    ReferenceHold<CFrame> frame_;
 };
 
 } // namespace
@@ -89,44 +74,35 @@ bool IFrame::presentOffscreen(void* presentSink, const CRect* region)
     return true;
 }
 
-CMouseEventResult IFrame::deliverMouseDown(CPoint where, long buttons)
+CMouseEventResult IFrame::deliverMouse(CPoint where, long buttons,
+                                       CMouseEventResult (CFrame::*handler)(CPoint&, const long&))
 {
     CFrame* frame = frame_;
     if (!frame)
         return kMouseNotHandled;
     HoldBoth hold(this, frame);
     frame->convertWorldToPlugin(where);
-    return frame->onMouseDown(where, buttons);
+    return (frame->*handler)(where, buttons);
+}
+
+CMouseEventResult IFrame::deliverMouseDown(CPoint where, long buttons)
+{
+    return deliverMouse(where, buttons, &CFrame::onMouseDown);
 }
 
 CMouseEventResult IFrame::deliverMouseUp(CPoint where, long buttons)
 {
-    CFrame* frame = frame_;
-    if (!frame)
-        return kMouseNotHandled;
-    HoldBoth hold(this, frame);
-    frame->convertWorldToPlugin(where);
-    return frame->onMouseUp(where, buttons);
+    return deliverMouse(where, buttons, &CFrame::onMouseUp);
 }
 
 CMouseEventResult IFrame::deliverMouseMoved(CPoint where, long buttons)
 {
-    CFrame* frame = frame_;
-    if (!frame)
-        return kMouseNotHandled;
-    HoldBoth hold(this, frame);
-    frame->convertWorldToPlugin(where);
-    return frame->onMouseMoved(where, buttons);
+    return deliverMouse(where, buttons, &CFrame::onMouseMoved);
 }
 
 CMouseEventResult IFrame::deliverMouseExited(CPoint where, long buttons)
 {
-    CFrame* frame = frame_;
-    if (!frame)
-        return kMouseNotHandled;
-    HoldBoth hold(this, frame);
-    frame->convertWorldToPlugin(where);
-    return frame->onMouseExited(where, buttons);
+    return deliverMouse(where, buttons, &CFrame::onMouseExited);
 }
 
 bool IFrame::deliverWheel(CPoint where, float deltaX, float deltaY, long buttons)
@@ -170,24 +146,24 @@ bool IFrame::deliverKeyUp(const AmbriKeyCode& key)
     return frame->onKeyUp(copy) == 1;
 }
 
-void IFrame::deliverDragEnter(CDragContainer* drag, CPoint where)
+void IFrame::deliverDrag(CDragContainer* drag, CPoint where, void (CFrame::*handler)(CDragContainer*, const CPoint&))
 {
     CFrame* frame = frame_;
     if (!frame)
         return;
     HoldBoth hold(this, frame);
     frame->convertWorldToPlugin(where);
-    frame->onDragEnter(drag, where);
+    (frame->*handler)(drag, where);
+}
+
+void IFrame::deliverDragEnter(CDragContainer* drag, CPoint where)
+{
+    deliverDrag(drag, where, &CFrame::onDragEnter);
 }
 
 void IFrame::deliverDragMove(CDragContainer* drag, CPoint where)
 {
-    CFrame* frame = frame_;
-    if (!frame)
-        return;
-    HoldBoth hold(this, frame);
-    frame->convertWorldToPlugin(where);
-    frame->onDragMove(drag, where);
+    deliverDrag(drag, where, &CFrame::onDragMove);
 }
 
 void IFrame::deliverDragLeave(CDragContainer* drag, CPoint where)

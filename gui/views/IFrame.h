@@ -87,6 +87,9 @@ public:
     bool deliverDrop(CDragContainer* drag, CPoint where);
 
 protected:
+    CMouseEventResult deliverMouse(CPoint where, long buttons, CMouseEventResult (CFrame::*handler)(CPoint&, const long&));
+    void deliverDrag(CDragContainer* drag, CPoint where, void (CFrame::*handler)(CDragContainer*, const CPoint&));
+
     CFrame* frame_;
 };
 

@@ -84,6 +84,8 @@ private:
     void handleKey(xcb_key_press_event_t* event, bool press);
     void handleSelectionRequest(xcb_selection_request_event_t* event);
     void runModalHook();
+    // The pointer in the editor window and the state word; false without a window.
+    bool queryPointer(int& x, int& y, uint16_t& mask) const;
     CPoint worldPoint(int x, int y) const { return CPoint(x, y); }
 
     std::unique_ptr<X11::XcbConnection> connection_;

@@ -184,35 +184,34 @@ void XdndTarget::position(const uint32_t* data)
     sendStatus();
 }
 
-void XdndTarget::sendStatus()
+void XdndTarget::sendToSource(const char* type, uint32_t flags, uint32_t action)
 {
     XcbConnection& connection = owner_.connection();
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = source_;
-    message.type = connection.atom("XdndStatus");
-    const bool accept = payload_ && payload_->getCount() > 0;
+    message.type = connection.atom(type);
     message.data.data32[0] = owner_.window();
-    message.data.data32[1] = (accept ? 1u : 0u) | 2u; // and send every move
-    message.data.data32[4] = accept ? connection.atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE);
+    message.data.data32[1] = flags;
+    // XdndStatus carries the action in its last word, XdndFinished in its third.
+    message.data.data32[message.type == connection.atom("XdndStatus") ? 4 : 2] = action;
     xcb_send_event(connection.get(), 0, source_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     connection.flush();
 }
 
+void XdndTarget::sendStatus()
+{
+    const bool accept = payload_ && payload_->getCount() > 0;
+    // Bit 1: send every move.
+    sendToSource("XdndStatus", (accept ? 1u : 0u) | 2u,
+                 accept ? owner_.connection().atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE));
+}
+
 void XdndTarget::sendFinished(bool accepted)
 {
-    XcbConnection& connection = owner_.connection();
-    xcb_client_message_event_t message = {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = source_;
-    message.type = connection.atom("XdndFinished");
-    message.data.data32[0] = owner_.window();
-    message.data.data32[1] = accepted ? 1u : 0u;
-    message.data.data32[2] = accepted ? connection.atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE);
-    xcb_send_event(connection.get(), 0, source_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    connection.flush();
+    sendToSource("XdndFinished", accepted ? 1u : 0u,
+                 accepted ? owner_.connection().atom("XdndActionCopy") : xcb_atom_t(XCB_ATOM_NONE));
 }
 
 void XdndTarget::leave()

@@ -39,6 +39,7 @@ private:
     void leave();
     void drop(const uint32_t* data);
     void dataArrived(xcb_selection_notify_event_t* event);
+    void sendToSource(const char* type, uint32_t flags, uint32_t action);
     void sendStatus();
     void sendFinished(bool accepted);
     void finish();

@@ -34,6 +34,17 @@ std::string patternOf(const std::string& ext)
     return ext == "*" ? std::string("*") : "*." + ext;
 }
 
+// "*.a *.b" of a filter's usable extensions; empty when none is usable.
+std::string patternsOf(const FileDialogFilter& filter)
+{
+    std::string patterns;
+    for (const std::string& ext : filter.extensions) {
+        if (isPlainExtension(ext))
+            patterns += (patterns.empty() ? "" : " ") + patternOf(ext);
+    }
+    return patterns;
+}
+
 std::string cleanName(std::string name)
 {
     for (char& c : name) {
@@ -137,11 +148,7 @@ std::vector<std::string> zenityArguments(const FileDialogRequest& request)
         args.push_back("--filename=" + start);
     if (request.mode != FileDialogRequest::kFolder) {
         for (const FileDialogFilter& filter : request.filters) {
-            std::string patterns;
-            for (const std::string& ext : filter.extensions) {
-                if (isPlainExtension(ext))
-                    patterns += (patterns.empty() ? "" : " ") + patternOf(ext);
-            }
+            const std::string patterns = patternsOf(filter);
             if (!patterns.empty())
                 args.push_back("--file-filter=" + cleanName(filter.name) + " | " + patterns);
         }
@@ -162,11 +169,7 @@ std::vector<std::string> kdialogArguments(const FileDialogRequest& request)
     }
     std::string filters;
     for (const FileDialogFilter& filter : request.filters) {
-        std::string patterns;
-        for (const std::string& ext : filter.extensions) {
-            if (isPlainExtension(ext))
-                patterns += (patterns.empty() ? "" : " ") + patternOf(ext);
-        }
+        const std::string patterns = patternsOf(filter);
         if (!patterns.empty())
             filters += (filters.empty() ? "" : "\n") + cleanName(filter.name) + " (" + patterns + ")";
     }

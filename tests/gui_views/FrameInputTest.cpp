@@ -6,15 +6,7 @@ using namespace ViewTest;
 
 namespace {
 
-struct InputFixture : ::testing::Test {
-    Log log;
-    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
-    void TearDown() override
-    {
-        frame->removeAll(true);
-        frame->forget();
-    }
-    CFrameHeadless* headless() const { return dynamic_cast<CFrameHeadless*>(frame->getOSFrame()); }
+struct InputFixture : FrameTestBase {
     RecordingView* add(const char* name, const CRect& r)
     {
         auto* v = new RecordingView(name, r, &log);

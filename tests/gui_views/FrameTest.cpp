@@ -6,15 +6,7 @@ using namespace ViewTest;
 
 namespace {
 
-struct RenderFixture : ::testing::Test {
-    Log log;
-    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
-    void TearDown() override
-    {
-        frame->removeAll(true);
-        frame->forget();
-    }
-    CFrameHeadless* headless() const { return dynamic_cast<CFrameHeadless*>(frame->getOSFrame()); }
+struct RenderFixture : FrameTestBase {
     int32_t listed() const { return frame->getDirtyRects().size(); }
 };
 

@@ -7,16 +7,9 @@ using namespace ViewTest;
 namespace {
 
 // A container at (20, 10) inside the frame; positions reach its children minus (20, 10).
-struct RoutingFixture : ::testing::Test {
-    Log log;
-    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
+struct RoutingFixture : FrameTestBase {
     CViewContainer* box = new CViewContainer(CRect(20, 10, 120, 90));
     void SetUp() override { frame->addView(box); }
-    void TearDown() override
-    {
-        frame->removeAll(true);
-        frame->forget();
-    }
     RecordingView* add(const char* name, const CRect& r)
     {
         auto* v = new RecordingView(name, r, &log);
@@ -142,7 +135,7 @@ TEST_F(RoutingFixture, DropOverEmptyAreaAnswersFalseAndLeavesTheDragChild)
 {
     add("A", CRect(0, 0, 10, 10));
     CListDragContainer drag(nullptr, 0, CDragContainer::kText);
-    auto* h = dynamic_cast<CFrameHeadless*>(frame->getOSFrame());
+    auto* h = headless();
     h->deliverDragEnter(&drag, CPoint(25, 15));
     h->deliverDragMove(&drag, CPoint(26, 15));
     EXPECT_FALSE(h->deliverDrop(&drag, CPoint(90, 60)));
@@ -166,7 +159,7 @@ TEST_F(RoutingFixture, DeepGetViewAtConvertsIntoTheChildsCoordinates)
 TEST_F(RoutingFixture, RemovedChildIsForgottenByEveryPointer)
 {
     CListDragContainer drag(nullptr, 0, CDragContainer::kText);
-    auto* h = dynamic_cast<CFrameHeadless*>(frame->getOSFrame());
+    auto* h = headless();
     struct Row {
         const char* what;
         std::function<void()> grab;

@@ -9,16 +9,7 @@ using namespace ViewTest;
 namespace {
 
 // A frame of its own, without an editor.
-struct FrameFixture : ::testing::Test {
-    Log log;
-    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
-    void TearDown() override
-    {
-        frame->removeAll(true);
-        frame->forget();
-    }
-    CFrameHeadless* headless() const { return dynamic_cast<CFrameHeadless*>(frame->getOSFrame()); }
-};
+struct FrameFixture : FrameTestBase {};
 
 TEST(View, DefaultsAndInclusiveHitTest)
 {

@@ -43,10 +43,12 @@ public:
         int fds[2];
         if (::pipe(fds) != 0)
             return;
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", nullptr};
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-terminate", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        // The server never holds the test's output open, so a runner reading it cannot wait on the server.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             pid_ = 0;
@@ -64,10 +66,14 @@ public:
         if (!number.empty()) {
             display = ":" + number;
             ::setenv("DISPLAY", display.c_str(), 1);
+            // The server ends when its last client goes (-terminate): this one lives as long as the test
+            // binary, so a test that dies takes the server with it.
+            keeper_.reset(new X11::XcbConnection(display.c_str()));
         }
     }
     void TearDown() override
     {
+        keeper_.reset();
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
@@ -77,6 +83,7 @@ public:
 
 private:
     pid_t pid_ = 0;
+    std::unique_ptr<X11::XcbConnection> keeper_;
 };
 std::string VirtualDisplay::display;
 
@@ -401,7 +408,10 @@ TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
                 for (uint32_t keysym : row.keys)
                     key(keysym);
             }
-            ASSERT_LT(turns, 100) << "the menu did not close";
+            if (turns == 100) {
+                ADD_FAILURE() << "the menu did not close";
+                key(XKB_KEY_Escape);
+            }
         });
         const PlatformMenuChoice choice = frame_->popUpMenu(sampleMenu());
         x11_->setModalHook(nullptr);
@@ -422,7 +432,10 @@ TEST_F(X11Smoke, MenuEndsWhenTheHostWindowGoes)
             parent_->markGone();
             test_->flush();
         }
-        ASSERT_LT(turns, 100) << "the menu did not close";
+        if (turns == 100) {
+            ADD_FAILURE() << "the menu did not close";
+            key(XKB_KEY_Escape);
+        }
     });
     const PlatformMenuChoice choice = frame_->popUpMenu(sampleMenu());
     x11_->setModalHook(nullptr);

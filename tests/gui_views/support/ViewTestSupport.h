@@ -15,6 +15,8 @@
 #include "gui/views/CViewContainer.h"
 #include "platform/eventloop/EventLoop.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,6 +162,18 @@ public:
     CFrameHeadless* headless() const;
 
     std::function<void(CFrame*)> build;
+};
+
+// A 200 x 100 frame without an editor on the headless platform frame, released after the test.
+struct FrameTestBase : ::testing::Test {
+    Log log;
+    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
+    void TearDown() override
+    {
+        frame->removeAll(true);
+        frame->forget();
+    }
+    CFrameHeadless* headless() const { return dynamic_cast<CFrameHeadless*>(frame->getOSFrame()); }
 };
 
 // Pixel (x, y) of the last presented image as 0xRRGGBB; 0xFFFFFFFF when there is none.
