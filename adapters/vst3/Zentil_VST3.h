@@ -164,6 +164,7 @@ private:
     Steinberg::tresult processAudio(Steinberg::Vst::ProcessData& data);
     Steinberg::tresult loadState(Steinberg::IBStream* state);
     void restart(Steinberg::int32 flags);
+    bool editGesture(int index, bool begin);
 
     std::vector<Zentil_VST3_EditorView*> openViews_;
     Zentil::ZentilOS* plugin_ = nullptr;

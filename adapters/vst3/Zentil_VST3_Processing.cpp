@@ -409,22 +409,25 @@ bool Zentil_VST3::CB_setOutputLatency(int samples)
     return true;
 }
 
-bool Zentil_VST3::CB_beginEdit(int index)
+// A control's gesture: while it lasts, host values of that parameter are not applied.
+bool Zentil_VST3::editGesture(int index, bool begin)
 {
     auto* parameter = dynamic_cast<ZentilVST3Parameter*>(getParameterObject(static_cast<ParamID>(index)));
     if (!parameter || index < 0)
         return false;
-    parameter->setEditing(true);
-    return beginEdit(static_cast<ParamID>(index)) == kResultOk;
+    parameter->setEditing(begin);
+    const auto id = static_cast<ParamID>(index);
+    return (begin ? beginEdit(id) : endEdit(id)) == kResultOk;
+}
+
+bool Zentil_VST3::CB_beginEdit(int index)
+{
+    return editGesture(index, true);
 }
 
 bool Zentil_VST3::CB_endEdit(int index)
 {
-    auto* parameter = dynamic_cast<ZentilVST3Parameter*>(getParameterObject(static_cast<ParamID>(index)));
-    if (!parameter || index < 0)
-        return false;
-    parameter->setEditing(false);
-    return endEdit(static_cast<ParamID>(index)) == kResultOk;
+    return editGesture(index, false);
 }
 
 void Zentil_VST3::CB_performEdit(int index, float value)
