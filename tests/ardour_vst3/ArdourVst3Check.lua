@@ -8,6 +8,7 @@ local rate = 48000
 
 local function fail(msg)
   print("RESULT fail " .. msg)
+  pcall(function() AudioEngine:stop(false) end)
   os.exit(1)
 end
 
@@ -162,4 +163,7 @@ print(string.format("compared %d frames: largest difference %.3g, reference rms 
 if energy == 0.0 then fail("the reference is silent") end
 if worst > tonumber(os.getenv("ORL_TOLERANCE")) then fail(string.format("difference %.3g", worst)) end
 print("RESULT ok")
+-- Leave without Ardour's teardown, but only once its engine no longer runs the plug-in: exit handlers
+-- would otherwise unload the module under a running process thread.
+pcall(function() AudioEngine:stop(false) end)
 os.exit(0)

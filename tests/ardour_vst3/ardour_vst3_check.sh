@@ -34,7 +34,10 @@ echo "$scan" | grep -q "Found Plugin: QUENTA Vorlane" || { echo "$scan"; echo "F
 export ORL_WORK="$work" ORL_RENDER="$render" ORL_TOLERANCE=${ORL_TOLERANCE:-1e-4}
 export ORL_INPUT_GAIN=0.5 ORL_OUTPUT_GAIN=1.5 ORL_INPUT_GAIN_PLAIN=0.5 ORL_OUTPUT_GAIN_PLAIN=1.5
 log="$work/lua.log"
-if ! (cd "$work" && timeout 240 stdbuf -oL ardour7-lua "$here/ArdourVst3Check.lua" > "$log" 2>&1); then
+status=0
+(cd "$work" && timeout 240 stdbuf -oL ardour7-lua "$here/ArdourVst3Check.lua" > "$log" 2>&1) || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "ardour7-lua exit status $status"
   grep -v '^$' "$log" | tail -n 40
   echo "FAIL: the Ardour session did not finish"
   exit 1
