@@ -54,8 +54,16 @@ static void silence(AudioBusInformation& bus, int n)
 int HostProcessDriver::process(AudioBusInformation& bus)
 {
     const int total = bus.samples;
-    if (total < 1)
+    if (total < 1) {
+        // A flush: no audio, but the automation queued for it takes effect now rather than waiting.
+        if (total == 0) {
+            plugin_.prepareSyncParameterSet(bus.time, 0);
+            int none = 0;
+            plugin_.syncSetParameters(none);
+            plugin_.clearSyncSetEvents();
+        }
         return 0;
+    }
     if (!isSetUp()) {
         silence(bus, total);
         return 0;

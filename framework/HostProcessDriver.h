@@ -39,7 +39,8 @@ public:
     // Processes one host block of bus.samples frames. Queued events land at their offsets (on the automation
     // grid when sync is on); a block larger than announced runs in pieces of the announced size; the time in
     // bus.time is moved on between sub-blocks. Before any setup the output is silenced. A host that forgot to
-    // activate still gets processing, as hosts expect. Returns the number of sub-blocks processed.
+    // activate still gets processing, as hosts expect. A block of no samples (a host's flush) processes no
+    // audio but applies the queued automation. Returns the number of sub-blocks processed.
     int process(AudioBusInformation& bus);
 
 private:

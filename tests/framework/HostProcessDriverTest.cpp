@@ -154,6 +154,23 @@ TEST(HostProcessDriver, EventsLandAtTheirOffsetsAcrossPieces)
     EXPECT_EQ(plugin.getPendingEvents().getNumEvents(), 0);
 }
 
+TEST(HostProcessDriver, AFlushOfNoSamplesAppliesQueuedChangesWithoutProcessing)
+{
+    Recorder plugin;
+    HostProcessDriver driver(plugin);
+    ASSERT_TRUE(driver.setup(48000.0, 100));
+    ParameterProperty p;
+    const auto r = row();
+    p.setup(&r);
+    AudioBusInformation flush;
+    flush.samples = 0;
+    plugin.addSyncParameterSetEvent(&p, 0.25f, 7);
+    EXPECT_EQ(driver.process(flush), 0);
+    EXPECT_TRUE(plugin.lengths.empty());
+    EXPECT_FLOAT_EQ(p.getCurrentValue(), 25.0f);
+    EXPECT_EQ(plugin.getPendingEvents().getNumEvents(), 0);
+}
+
 TEST(HostProcessDriver, DesiredPieceSizeIsHonoured)
 {
     Recorder plugin;

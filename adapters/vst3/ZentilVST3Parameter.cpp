@@ -1,0 +1,87 @@
+#include "adapters/vst3/ZentilVST3Parameter.h"
+
+#include "framework/params/ParameterProperty.h"
+#include "platform/vst3/Vst3Text.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+ZentilVST3Parameter::ZentilVST3Parameter(Zentil::ParameterProperty* parameter, ParamID id, bool isProgramChange,
+                                         int32 stepCount, bool isBypass)
+    : property_(parameter), programChange_(isProgramChange)
+{
+    info_.id = id;
+    vst3CopyUtf16(info_.title, parameter->getParamLongName());
+    vst3CopyUtf16(info_.shortTitle, parameter->getParamShortName());
+    info_.stepCount = stepCount;
+    info_.defaultNormalizedValue =
+        (isProgramChange || isBypass) ? 0.0 : static_cast<double>(parameter->getDefaultValue_normalized());
+    info_.unitId = kRootUnitId;
+    if (isProgramChange) {
+        info_.flags = ParameterInfo::kIsProgramChange | ParameterInfo::kIsList;
+    } else {
+        info_.flags = parameter->isAutomateable() ? ParameterInfo::kCanAutomate : 0;
+        if (isBypass)
+            info_.flags |= ParameterInfo::kIsBypass;
+    }
+    parameter->AddListener(this, true);
+}
+
+ZentilVST3Parameter::~ZentilVST3Parameter()
+{
+    property_->ForgetListener(this);
+}
+
+double ZentilVST3Parameter::getFrameworkNormalized() const
+{
+    return static_cast<double>(property_->getCurrentValue_normalized());
+}
+
+void ZentilVST3Parameter::parameterChanged(Zentil::ParameterProperty* parameter)
+{
+    if (parameter == property_)
+        storeNormalized(static_cast<double>(parameter->getCurrentValue_normalized()));
+}
+
+bool ZentilVST3Parameter::setNormalized(ParamValue value)
+{
+    if (isEditing())
+        return true;
+    if (std::isnan(value))
+        return false;
+    property_->setValue_Normalized(this, static_cast<float>(value));
+    storeNormalized(value);
+    return true;
+}
+
+ParamValue ZentilVST3Parameter::toPlain(ParamValue valueNormalized) const
+{
+    return property_->denormalize(static_cast<float>(valueNormalized));
+}
+
+ParamValue ZentilVST3Parameter::toNormalized(ParamValue plainValue) const
+{
+    return property_->normalize(static_cast<float>(plainValue));
+}
+
+void ZentilVST3Parameter::toString(ParamValue valueNormalized, String128 text) const
+{
+    char buffer[128];
+    std::memset(buffer, 0, sizeof(buffer));
+    Zentil::renderPropertyTextValue(property_, static_cast<float>(toPlain(valueNormalized)), buffer, true, true, true);
+    vst3CopyUtf16(text, 128, buffer);
+}
+
+bool ZentilVST3Parameter::fromString(const TChar* text, ParamValue& valueNormalized) const
+{
+    double number = 0.0;
+    if (!vst3ScanNumber(text, number))
+        return false;
+    // Conversion only: the host asks what a text means, it does not set the parameter.
+    const double v = property_->normalize(number);
+    valueNormalized = v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v;
+    return true;
+}

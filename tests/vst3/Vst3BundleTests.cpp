@@ -1,0 +1,469 @@
+// The bundle as a host sees it: loaded with dlopen and driven only through the VST 3 interfaces.
+#include "tests/support/PrivateHome.h"
+#include "tests/vst3/Vst3TestSupport.h"
+
+#include "SDKs/CORE/COSPreferences.h"
+#include "effect/CDiruvudev_ZentilPlugin.h"
+#include "framework/AudioBusInformation.h"
+#include "framework/HostProcessDriver.h"
+#include "framework/ZentilOS.h"
+#include "framework/ZentilPluginList.h"
+#include "framework/params/ParameterProperty.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace vst3test;
+
+namespace {
+
+TestSupport::PrivateHome gHome;
+
+// Automation lands on its sample only with the sync grid off; every instance here reads this preference.
+struct SyncGridOff {
+    SyncGridOff() { COSPreferences("ORLIMAX", "QUENTA Vorlane").setString("AutomtionSync", "OFF"); }
+} gSyncGridOff;
+
+std::u16string wide(const char16_t* text)
+{
+    return std::u16string(text);
+}
+
+double maxDifference(const vst3host::StereoBuffer& a, const vst3host::StereoBuffer& b, size_t from = 0)
+{
+    double worst = 0.0;
+    for (size_t i = from; i < a.frames(); ++i)
+        worst = std::max({worst, std::fabs(double(a.left[i]) - b.left[i]), std::fabs(double(a.right[i]) - b.right[i])});
+    return worst;
+}
+
+// Renders the signal in blocks of `block`; `changes` may add parameter points before a block.
+vst3host::StereoBuffer render(LoadedPlugin& p, vst3host::StereoBuffer& in, int32 block,
+                              const std::function<void(size_t, vst3host::ParameterChanges&)>& changes = {})
+{
+    vst3host::StereoBuffer out(in.frames());
+    for (size_t at = 0; at < in.frames(); at += static_cast<size_t>(block)) {
+        vst3host::ParameterChanges list;
+        if (changes)
+            changes(at, list);
+        const auto n = static_cast<int32>(std::min<size_t>(static_cast<size_t>(block), in.frames() - at));
+        EXPECT_EQ(vst3host::processBlock(p.instance.processor, in, out, at, n, &list), kResultOk);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Vst3Bundle, ExportsOnlyTheModuleEntryPoints)
+{
+    vst3host::Vst3Module module;
+    std::string error;
+    ASSERT_TRUE(module.load(bundlePath(), error)) << error;
+    EXPECT_NE(module.symbol("GetPluginFactory"), nullptr);
+    EXPECT_NE(module.symbol("ModuleEntry"), nullptr);
+    EXPECT_NE(module.symbol("ModuleExit"), nullptr);
+    EXPECT_EQ(module.symbol("createZentilInstance"), nullptr);
+    EXPECT_EQ(module.symbol("getZentilPluginList"), nullptr);
+}
+
+TEST(Vst3Bundle, FactoryDescribesTheOneClass)
+{
+    vst3host::Vst3Module module;
+    std::string error;
+    ASSERT_TRUE(module.load(bundlePath(), error)) << error;
+    IPluginFactory* factory = module.factory();
+    PFactoryInfo fi{};
+    ASSERT_EQ(factory->getFactoryInfo(&fi), kResultOk);
+    EXPECT_STREQ(fi.vendor, "Gundlar Audio / Orlimax");
+    EXPECT_EQ(fi.flags, 16);
+    ASSERT_EQ(factory->countClasses(), 1);
+
+    IPluginFactory2* f2 = module.factory2();
+    ASSERT_NE(f2, nullptr);
+    PClassInfo2 ci{};
+    ASSERT_EQ(f2->getClassInfo2(0, &ci), kResultOk);
+    EXPECT_EQ(std::memcmp(ci.cid, "wUbrORLXWRPRZqlo", 16), 0);
+    EXPECT_EQ(ci.cardinality, 0x7FFFFFFF);
+    EXPECT_STREQ(ci.category, "Audio Module Class");
+    EXPECT_STREQ(ci.name, "QUENTA Vorlane");
+    EXPECT_EQ(ci.classFlags, 0u);
+    EXPECT_STREQ(ci.subCategories, "Fx|Orlimax");
+    EXPECT_STREQ(ci.vendor, "Orlimax");
+    EXPECT_STREQ(ci.version, "1.0.5");
+    EXPECT_STREQ(ci.sdkVersion, "VST 3.1.0");
+    EXPECT_EQ(f2->getClassInfo2(1, &ci), kInvalidArgument);
+    f2->release();
+
+    IPluginFactory3* f3 = module.factory3();
+    ASSERT_NE(f3, nullptr);
+    PClassInfoW wi{};
+    ASSERT_EQ(f3->getClassInfoUnicode(0, &wi), kResultOk);
+    EXPECT_EQ(wide(wi.name), u"QUENTA Vorlane");
+    EXPECT_EQ(wide(wi.sdkVersion), u"VST 3.1.0");
+    f3->release();
+
+    // A second call hands out the same factory with one more reference.
+    auto get = reinterpret_cast<IPluginFactory* (*)()>(module.symbol("GetPluginFactory"));
+    IPluginFactory* again = get();
+    EXPECT_EQ(again, factory);
+    EXPECT_EQ(again->addRef(), 3u);
+    again->release();
+    again->release();
+
+    void* none = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory->createInstance("no such class....", Vst::IComponent::iid.bytes, &none), kNoInterface);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST(Vst3Bundle, AnswersItsInterfacesAndPublishesStereoBuses)
+{
+    LoadedPlugin p(false);
+    ASSERT_TRUE(p.created);
+    for (auto* face : {static_cast<FUnknown*>(p.instance.query<IUnitInfo>()),
+                       static_cast<FUnknown*>(p.instance.query<IMidiMapping>()),
+                       static_cast<FUnknown*>(p.instance.query<IProgramListData>()),
+                       static_cast<FUnknown*>(p.instance.query<IPluginBase>())}) {
+        ASSERT_NE(face, nullptr);
+        face->release();
+    }
+    void* face = reinterpret_cast<void*>(1);
+    const Vst3Uid unknown = Vst3Uid::make(1, 2, 3, 4);
+    EXPECT_EQ(p.instance.component->queryInterface(unknown.bytes, &face), kNoInterface);
+    EXPECT_EQ(face, nullptr);
+
+    IComponent* c = p.instance.component;
+    EXPECT_EQ(c->getBusCount(kAudio, kInput), 1);
+    EXPECT_EQ(c->getBusCount(kAudio, kOutput), 1);
+    EXPECT_EQ(c->getBusCount(kEvent, kInput), 0);
+    BusInfo bus{};
+    ASSERT_EQ(c->getBusInfo(kAudio, kInput, 0, bus), kResultOk);
+    EXPECT_EQ(wide(bus.name), u"Stereo In");
+    EXPECT_EQ(bus.channelCount, 2);
+    EXPECT_EQ(bus.flags, BusInfo::kDefaultActive);
+    ASSERT_EQ(c->getBusInfo(kAudio, kOutput, 0, bus), kResultOk);
+    EXPECT_EQ(wide(bus.name), u"QUENTA Vorlane Stereo Out 1");
+    EXPECT_EQ(c->getBusInfo(kAudio, kOutput, 1, bus), kInvalidArgument);
+
+    SpeakerArrangement mono = SpeakerArr::kMono, stereo = SpeakerArr::kStereo, surround = 0x3F;
+    EXPECT_EQ(p.instance.processor->setBusArrangements(&mono, 1, &stereo, 1), kResultOk);
+    EXPECT_EQ(p.instance.processor->setBusArrangements(&surround, 1, &stereo, 1), kResultFalse);
+    EXPECT_EQ(p.instance.processor->setBusArrangements(&stereo, 1, &stereo, 2), kResultFalse);
+    EXPECT_EQ(p.instance.processor->canProcessSampleSize(kSample32), kResultOk);
+    EXPECT_EQ(p.instance.processor->canProcessSampleSize(kSample64), kResultFalse);
+}
+
+TEST(Vst3Bundle, PublishesParametersUnitsAndProgramList)
+{
+    LoadedPlugin p(false);
+    ASSERT_TRUE(p.created);
+    IEditController* e = p.instance.controller;
+    const int32 count = e->getParameterCount();
+    ASSERT_GT(count, 2);
+    int bypasses = 0;
+    for (int32 i = 0; i + 1 < count; ++i) {
+        ParameterInfo info{};
+        ASSERT_EQ(e->getParameterInfo(i, info), kResultOk);
+        EXPECT_EQ(info.id, static_cast<ParamID>(i)) << "automation indices are the IDs";
+        EXPECT_EQ(info.unitId, kRootUnitId);
+        if (info.flags & ParameterInfo::kIsBypass) {
+            ++bypasses;
+            EXPECT_EQ(vst3Utf8(info.title, 128), "Bypass");
+            EXPECT_EQ(info.stepCount, 1);
+            EXPECT_EQ(info.defaultNormalizedValue, 0.0);
+            EXPECT_EQ(info.flags, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
+        }
+    }
+    EXPECT_EQ(bypasses, 1) << "the shell's own bypass is the VST 3 bypass; no extra one";
+    ParameterInfo last{};
+    ASSERT_EQ(e->getParameterInfo(count - 1, last), kResultOk);
+    EXPECT_EQ(last.id, 0x506C7374u);
+    EXPECT_EQ(last.flags, 0x8008);
+    EXPECT_EQ(e->getParameterInfo(count, last), kResultFalse);
+
+    IUnitInfo* units = p.instance.query<IUnitInfo>();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->getUnitCount(), 1);
+    UnitInfo root{};
+    ASSERT_EQ(units->getUnitInfo(0, root), kResultOk);
+    EXPECT_EQ(root.id, 0);
+    EXPECT_EQ(root.parentUnitId, -1);
+    EXPECT_EQ(wide(root.name), u"Root");
+    EXPECT_EQ(root.programListId, 0x506C7374);
+    EXPECT_EQ(units->getUnitInfo(1, root), kResultFalse);
+    // One program: the list exists only through the unit's reference.
+    EXPECT_EQ(units->getProgramListCount(), 0);
+    ProgramListInfo list{};
+    EXPECT_EQ(units->getProgramListInfo(0, list), kResultFalse);
+    String128 value{};
+    EXPECT_EQ(units->getProgramInfo(0x506C7374, 0, "MusicalInstrument", value), kResultOk);
+    EXPECT_EQ(wide(value), u"Musical FX|Other");
+    EXPECT_EQ(units->getProgramInfo(0x506C7374, 0, "Something", value), kResultFalse);
+    units->release();
+
+    IMidiMapping* midi = p.instance.query<IMidiMapping>();
+    ASSERT_NE(midi, nullptr);
+    ParamID id = 0;
+    EXPECT_EQ(midi->getMidiControllerAssignment(0, 0, 7, id), kResultFalse) << "an effect maps no controllers";
+    midi->release();
+}
+
+TEST(Vst3Bundle, ValueByStringOnlyConverts)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    IEditController* e = p.instance.controller;
+    const int64_t gain = p.idOf("Output Gain");
+    ASSERT_GE(gain, 0);
+    const auto id = static_cast<ParamID>(gain);
+    const double before = e->getParamNormalized(id);
+    const std::vector<char> stateBefore = p.state();
+
+    String128 text{};
+    vst3CopyUtf16(text, "0.5");
+    ParamValue v = -1.0;
+    ASSERT_EQ(e->getParamValueByString(id, text, v), kResultOk);
+    EXPECT_NEAR(v, e->plainParamToNormalized(id, 0.5), 1e-6);
+    EXPECT_NE(v, before);
+    EXPECT_EQ(e->getParamNormalized(id), before);
+    EXPECT_EQ(p.state(), stateBefore);
+
+    vst3CopyUtf16(text, "loud");
+    EXPECT_EQ(e->getParamValueByString(id, text, v), kResultFalse);
+    String128 shown{};
+    ASSERT_EQ(e->getParamStringByValue(id, before, shown), kResultOk);
+    EXPECT_FALSE(vst3Utf8(shown, 128).empty());
+}
+
+TEST(Vst3Bundle, ParameterChangesLandOnTheirSampleLikeTheHostDriver)
+{
+    const double rate = 48000.0;
+    const int32 block = 256;
+    vst3host::StereoBuffer in = vst3host::makeTestSignal(4 * block, rate);
+
+    LoadedPlugin p(true, rate, block);
+    ASSERT_TRUE(p.created);
+    const int64_t gainId = p.idOf("Input Gain");
+    ASSERT_GE(gainId, 0);
+    const double target = 0.2;
+    // Two points in one queue: only the last (at 100) counts.
+    vst3host::StereoBuffer hosted = render(p, in, block, [&](size_t at, vst3host::ParameterChanges& list) {
+        if (at == static_cast<size_t>(block)) {
+            list.add(static_cast<ParamID>(gainId), 10, 0.9);
+            list.add(static_cast<ParamID>(gainId), 100, target);
+        }
+    });
+    EXPECT_NEAR(p.instance.controller->getParamNormalized(static_cast<ParamID>(gainId)), target, 1e-6);
+
+    // The same through the framework's driver, with the plug-in object created directly.
+    std::unique_ptr<Zentil::ZentilOS> plugin(createZentilInstance(nullptr, 0));
+    Zentil::HostProcessDriver driver(*plugin);
+    ASSERT_TRUE(driver.setup(rate, block));
+    driver.activate();
+    Zentil::ParameterProperty* gain = plugin->getParameterProperty_automateable(static_cast<int>(gainId));
+    vst3host::StereoBuffer direct(in.frames());
+    for (size_t at = 0; at < in.frames(); at += block) {
+        if (at == static_cast<size_t>(block))
+            plugin->addSyncParameterSetEvent(gain, static_cast<float>(target), 100);
+        float* ins[2] = {in.left.data() + at, in.right.data() + at};
+        float* outs[2] = {direct.left.data() + at, direct.right.data() + at};
+        Zentil::AudioBusInformation bus(ins, 1, outs, 1, block);
+        driver.process(bus);
+    }
+    EXPECT_LT(maxDifference(hosted, direct), 1e-6);
+
+    // And not the same as applying it at the block start.
+    LoadedPlugin early(true, rate, block);
+    vst3host::StereoBuffer atStart = render(early, in, block, [&](size_t at, vst3host::ParameterChanges& list) {
+        if (at == static_cast<size_t>(block))
+            list.add(static_cast<ParamID>(gainId), 0, target);
+    });
+    EXPECT_GT(maxDifference(hosted, atStart), 1e-4);
+}
+
+TEST(Vst3Bundle, AFlushAppliesItsParameterChanges)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    const auto id = static_cast<ParamID>(p.idOf("Output Gain"));
+    vst3host::ParameterChanges list;
+    list.add(id, 0, 0.25);
+    vst3host::StereoBuffer none(1);
+    ASSERT_EQ(vst3host::processBlock(p.instance.processor, none, none, 0, 0, &list), kResultOk);
+
+    // The state saved right after the flush carries the value.
+    vst3host::MemoryStream saved(p.state());
+    LoadedPlugin other;
+    ASSERT_TRUE(other.created);
+    ASSERT_EQ(other.instance.component->setState(&saved), kResultOk);
+    EXPECT_NEAR(other.instance.controller->getParamNormalized(id), 0.25, 1e-6);
+}
+
+TEST(Vst3Bundle, StateRoundTripsAndRefusedStatesChangeNothing)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    const auto id = static_cast<ParamID>(p.idOf("Output Gain"));
+    vst3host::ParameterChanges list;
+    list.add(id, 0, 0.3);
+    vst3host::StereoBuffer buffer(64);
+    ASSERT_EQ(vst3host::processBlock(p.instance.processor, buffer, buffer, 0, 64, &list), kResultOk);
+    const std::vector<char> good = p.state();
+    ASSERT_GT(good.size(), 8u);
+    int32_t size = 0;
+    int32_t program = -1;
+    std::memcpy(&size, good.data(), 4);
+    std::memcpy(&program, good.data() + 4, 4);
+    EXPECT_EQ(static_cast<size_t>(size) + 8, good.size());
+    EXPECT_EQ(program, 0);
+
+    LoadedPlugin other;
+    ASSERT_TRUE(other.created);
+    const std::vector<char> fresh = other.state();
+    auto header = [](int32_t n, size_t dataBytes, char fill) {
+        std::vector<char> b(8 + dataBytes, fill);
+        std::memcpy(b.data(), &n, 4);
+        std::memset(b.data() + 4, 0, 4);
+        return b;
+    };
+    std::vector<char> truncated(good.begin(), good.end() - 10);
+    const struct {
+        const char* what;
+        std::vector<char> bytes;
+    } refused[] = {
+        {"empty", {}},
+        {"six bytes", std::vector<char>(good.begin(), good.begin() + 6)},
+        {"no data", header(0, 0, 0)},
+        {"negative size", header(-5, 16, 1)},
+        {"size beyond the stream", header(1000, 10, 1)},
+        {"huge size", header(0x7FFFFFFF, 10, 1)},
+        {"foreign data", header(64, 64, 0x5A)},
+        {"truncated chunk", truncated},
+    };
+    for (const auto& row : refused) {
+        vst3host::MemoryStream s(row.bytes);
+        EXPECT_EQ(other.instance.component->setState(&s), kResultFalse) << row.what;
+        vst3host::MemoryStream c(row.bytes);
+        EXPECT_EQ(other.instance.controller->setComponentState(&c), kResultFalse) << row.what;
+        EXPECT_EQ(other.state(), fresh) << row.what;
+    }
+
+    // Good state, handed over a few bytes at a time.
+    vst3host::MemoryStream s(good);
+    s.setMaxRead(3);
+    ASSERT_EQ(other.instance.component->setState(&s), kResultOk);
+    EXPECT_NEAR(other.instance.controller->getParamNormalized(id), 0.3, 1e-6);
+    EXPECT_EQ(other.state(), good);
+}
+
+TEST(Vst3Bundle, ReportsLatencyTailAndBypasses)
+{
+    LoadedPlugin p(true, 44100.0, 512);
+    ASSERT_TRUE(p.created);
+    EXPECT_EQ(p.instance.processor->getLatencySamples(), 89u);
+    EXPECT_EQ(p.instance.processor->getTailSamples(), 44100u);
+
+    const int64_t bypass = p.idOf("Bypass");
+    ASSERT_GE(bypass, 0);
+    vst3host::StereoBuffer in = vst3host::makeTestSignal(4096, 44100.0);
+    vst3host::StereoBuffer out = render(p, in, 512, [&](size_t at, vst3host::ParameterChanges& list) {
+        if (at == 0)
+            list.add(static_cast<ParamID>(bypass), 0, 1.0);
+    });
+    EXPECT_EQ(p.instance.controller->getParamNormalized(static_cast<ParamID>(bypass)), 1.0);
+    // Bypassed, the input comes through untouched, still delayed by the reported latency.
+    double worst = 0.0;
+    for (size_t i = 2048; i < in.frames(); ++i)
+        worst = std::max(worst, std::fabs(double(out.left[i]) - in.left[i - 89]));
+    EXPECT_LT(worst, 1e-6);
+}
+
+// What real hosts get wrong, each answered without a crash and with sound results.
+TEST(Vst3Bundle, MisbehavingHostsAreHandled)
+{
+    const double rate = 48000.0;
+    vst3host::StereoBuffer in = vst3host::makeTestSignal(1024, rate);
+
+    {   // Processing before any set-up runs on the defaults.
+        LoadedPlugin p(false);
+        vst3host::StereoBuffer out(in.frames());
+        EXPECT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 512), kResultOk);
+    }
+    {   // Activation twice, and a block larger than announced: the same as announced-size blocks.
+        LoadedPlugin big(true, rate, 128);
+        big.instance.component->setActive(1);
+        vst3host::StereoBuffer outBig(in.frames());
+        EXPECT_EQ(vst3host::processBlock(big.instance.processor, in, outBig, 0, 1024), kResultOk);
+        LoadedPlugin small(true, rate, 128);
+        vst3host::StereoBuffer outSmall = render(small, in, 128);
+        EXPECT_LT(maxDifference(outBig, outSmall), 1e-6);
+    }
+    {   // A mono input feeds both channels, in announced-size blocks and in one larger block.
+        vst3host::StereoBuffer same = in;
+        same.right = same.left;
+        LoadedPlugin stereo(true, rate, 256);
+        vst3host::StereoBuffer expected = render(stereo, same, 256);
+        for (int32 block : {256, 1024}) {
+            LoadedPlugin mono(true, rate, 256);
+            vst3host::StereoBuffer out(in.frames());
+            for (size_t at = 0; at < in.frames(); at += static_cast<size_t>(block)) {
+                float* ins[1] = {same.left.data() + at};
+                float* outs[2] = {out.left.data() + at, out.right.data() + at};
+                AudioBusBuffers inBus{};
+                inBus.numChannels = 1;
+                inBus.channelBuffers32 = ins;
+                AudioBusBuffers outBus{};
+                outBus.numChannels = 2;
+                outBus.channelBuffers32 = outs;
+                ProcessData data{};
+                data.symbolicSampleSize = kSample32;
+                data.numSamples = block;
+                data.numInputs = 1;
+                data.numOutputs = 1;
+                data.inputs = &inBus;
+                data.outputs = &outBus;
+                ASSERT_EQ(mono.instance.processor->process(data), kResultOk);
+            }
+            EXPECT_LT(maxDifference(out, expected), 1e-6) << block;
+        }
+    }
+    {   // Buses missing or without channel pointers.
+        LoadedPlugin mono(true, rate, 256);
+        ProcessData bare{};
+        bare.symbolicSampleSize = kSample32;
+        bare.numSamples = 64;
+        EXPECT_EQ(mono.instance.processor->process(bare), kResultOk) << "no buses at all";
+        float* nulls[2] = {nullptr, nullptr};
+        AudioBusBuffers holes{};
+        holes.numChannels = 2;
+        holes.channelBuffers32 = nulls;
+        bare.numInputs = bare.numOutputs = 1;
+        bare.inputs = bare.outputs = &holes;
+        EXPECT_EQ(mono.instance.processor->process(bare), kResultOk) << "null channel pointers";
+    }
+    {   // Initialising twice, a null state stream, terminating twice, processing after terminate.
+        LoadedPlugin p;
+        EXPECT_NE(p.instance.component->initialize(nullptr), kResultOk);
+        EXPECT_EQ(p.instance.component->setState(nullptr), kResultOk);
+        EXPECT_EQ(p.instance.component->getState(nullptr), kResultFalse);
+        EXPECT_EQ(p.instance.component->terminate(), kResultOk);
+        EXPECT_EQ(p.instance.component->terminate(), kResultOk);
+        p.instance.initialized = false;
+        vst3host::StereoBuffer out(in.frames());
+        EXPECT_NE(vst3host::processBlock(p.instance.processor, in, out, 0, 256), kResultOk);
+        vst3host::MemoryStream s;
+        EXPECT_EQ(p.instance.component->getState(&s), kResultFalse);
+        EXPECT_EQ(p.instance.controller->createView("editor"), nullptr);
+    }
+}
+
+TEST(Vst3Bundle, OffersNoViewWithoutAnEditor)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    // This build's plug-in object has no editor the host could embed yet.
+    EXPECT_EQ(p.instance.controller->createView("editor"), nullptr);
+    EXPECT_EQ(p.instance.controller->createView("other"), nullptr);
+    EXPECT_EQ(p.instance.controller->createView(nullptr), nullptr);
+}
