@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace DSP {
 
@@ -42,21 +43,39 @@ void CGain::processReplaceMinMax(float** channels, long n)
         }
         current_ = current;
     } else {
-        long done = 0;
-        while (done < n) {
-            const int part = (n - done) > INT_MAX ? INT_MAX : static_cast<int>(n - done);
-            ippsMulC_32f_I(target, left + done, part);
-            ippsMulC_32f_I(target, right + done, part);
-            float v = 0.0f;
-            if (ippsMin_32f(left + done, part, &v) == ippStsNoErr && v < minL)
-                minL = v;
-            if (ippsMax_32f(left + done, part, &v) == ippStsNoErr && v > maxL)
-                maxL = v;
-            if (ippsMin_32f(right + done, part, &v) == ippStsNoErr && v < minR)
-                minR = v;
-            if (ippsMax_32f(right + done, part, &v) == ippStsNoErr && v > maxR)
-                maxR = v;
-            done += part;
+        // One pass: scale both channels and keep their extremes, four lanes at a time.
+        typedef float v4f __attribute__((vector_size(16)));
+        v4f mnL = {0, 0, 0, 0}, mxL = mnL, mnR = mnL, mxR = mnL;
+        const v4f g = {target, target, target, target};
+        long i = 0;
+        for (; i + 4 <= n; i += 4) {
+            v4f l, r;
+            std::memcpy(&l, left + i, sizeof l);
+            std::memcpy(&r, right + i, sizeof r);
+            l *= g;
+            r *= g;
+            std::memcpy(left + i, &l, sizeof l);
+            std::memcpy(right + i, &r, sizeof r);
+            mnL = l < mnL ? l : mnL;
+            mxL = l > mxL ? l : mxL;
+            mnR = r < mnR ? r : mnR;
+            mxR = r > mxR ? r : mxR;
+        }
+        for (int k = 0; k < 4; ++k) {
+            minL = mnL[k] < minL ? mnL[k] : minL;
+            maxL = mxL[k] > maxL ? mxL[k] : maxL;
+            minR = mnR[k] < minR ? mnR[k] : minR;
+            maxR = mxR[k] > maxR ? mxR[k] : maxR;
+        }
+        for (; i < n; ++i) {
+            const float l = left[i] * target;
+            const float r = right[i] * target;
+            left[i] = l;
+            right[i] = r;
+            minL = l < minL ? l : minL;
+            maxL = l > maxL ? l : maxL;
+            minR = r < minR ? r : minR;
+            maxR = r > maxR ? r : maxR;
         }
     }
     mergeExtremes(minL, maxL, minR, maxR);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kLn2 = 0.69314718055994530942;
@@ -240,6 +241,9 @@ void FXLimiter::processActive(float* left, float* right, long n, bool autoReleas
     float safetyR = safetyRight_;
     float working = autoReleaseTime_;
     float g = currentGain_.load(std::memory_order_relaxed);
+    float target = 0.0f;
+    float targetFor = std::numeric_limits<float>::quiet_NaN();
+    float releaseFor = std::numeric_limits<float>::quiet_NaN();
 
     for (long i = 0; i < n; ++i) {
         const float pk = gain[i];
@@ -260,14 +264,23 @@ void FXLimiter::processActive(float* left, float* right, long n, bool autoReleas
 
         if (autoRelease && g != 0.0f) {
             // 1.1 ms without reduction, 30.6 ms at 6 dB, 651.1 ms at 24 dB and more; single precision
-            // is ample for a time constant.
-            const float dB = std::log(g) * static_cast<float>(kDbPerNeper);
-            const float o = std::min(1.0f, std::max(0.0f, dB / -24.0f));
-            const float u = 1.0f - o;
-            const float t = (1.0f - 7.0f * u / (6.0f * u + 1.0f)) * 650.0f + 0.1f + 1.0f;
+            // is ample for a time constant. The target only moves with the gain and the coefficient only
+            // with the working time, so both are recomputed only then (the same values, without a log
+            // and an exp per sample while the gain holds).
+            if (g != targetFor) {
+                const float dB = std::log(g) * static_cast<float>(kDbPerNeper);
+                const float o = std::min(1.0f, std::max(0.0f, dB / -24.0f));
+                const float u = 1.0f - o;
+                target = (1.0f - 7.0f * u / (6.0f * u + 1.0f)) * 650.0f + 0.1f + 1.0f;
+                targetFor = g;
+            }
+            const float t = target;
             const float coeff = t > working ? riseCoeff_ : fallCoeff_;
             working = static_cast<float>(working + (t - working) * coeff + 1e-19);
-            release = std::exp(releaseScale / working);
+            if (!(working == releaseFor)) {
+                release = std::exp(releaseScale / working);
+                releaseFor = working;
+            }
         }
 
         l *= g;

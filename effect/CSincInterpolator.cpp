@@ -358,6 +358,64 @@ void CSincInterpolator::readRun(const float* ringL, const float* ringR, const do
     gKernels.perTaps[table_](job);
 }
 
+bool CSincInterpolator::readRunNearHead(const float* ringL, const float* ringR, uint32_t ringSize, int64_t writeEnd,
+                                        const double* position, int count, const float* gain, const float* offsetL,
+                                        const float* offsetR, float* outL, float* outR, HeadScratch& scratch) const
+{
+    if (count < 1 || count > kMaxHeadRun || ringSize < uint32_t(kMaxTaps) || writeEnd < 0 || writeEnd > ringSize)
+        return false;
+    int first = -1;
+    for (int c = 0; c < count && first < 0; ++c)
+        if (position[c] >= 0.0)
+            first = c;
+    if (first < 0) {
+        for (int c = 0; c < count; ++c) {
+            outL[c] = offsetL[c];
+            outR[c] = offsetR[c];
+        }
+        return true;
+    }
+    const int n = taps_;
+    const int64_t base = int64_t(position[first]);
+    // Real samples from `base - n` up to the newest one, in ring order.
+    int64_t ahead = writeEnd - base;
+    if (ahead <= 0)
+        ahead += ringSize;
+    const int64_t real = n + ahead;
+    const int64_t length = real + n + 1;
+    if (length > int64_t(sizeof scratch.left / sizeof(float)) || ahead > kMaxHeadRun + kMaxTaps)
+        return false;
+    // Positions relative to the copy; a run that wraps past the ring's end counts on from its start.
+    for (int c = 0; c < count; ++c) {
+        if (position[c] < 0.0) {
+            scratch.position[c] = -1.0;
+            continue;
+        }
+        double rel = position[c] - double(base);
+        if (rel < 0.0)
+            rel += double(ringSize);
+        if (rel < 0.0 || rel >= double(ahead))
+            return false;
+        scratch.position[c] = rel + n;
+    }
+    int64_t index = base - n;
+    index %= int64_t(ringSize);
+    if (index < 0)
+        index += ringSize;
+    for (int64_t j = 0; j < real; ++j) {
+        scratch.left[j] = ringL[index];
+        scratch.right[j] = ringR[index];
+        if (++index == int64_t(ringSize))
+            index = 0;
+    }
+    for (int64_t j = real; j < length; ++j) {
+        scratch.left[j] = scratch.left[real - 1];
+        scratch.right[j] = scratch.right[real - 1];
+    }
+    readRun(scratch.left, scratch.right, scratch.position, count, gain, offsetL, offsetR, outL, outR);
+    return true;
+}
+
 void CSincInterpolator::read(const float* left, const float* right, double fraction, double speed,
                              int validAhead, double& outLeft, double& outRight) const
 {

@@ -32,6 +32,21 @@ public:
     void readRun(const float* ringL, const float* ringR, const double* position, int count, const float* gain,
                  const float* offsetL, const float* offsetR, float* outL, float* outR) const;
 
+    // Room for one run near the write head: the samples its reads reach, then the newest repeated.
+    static constexpr int kMaxHeadRun = 64;
+    struct HeadScratch {
+        float left[kMaxHeadRun + 2 * kMaxTaps];
+        float right[kMaxHeadRun + 2 * kMaxTaps];
+        double position[kMaxHeadRun];
+    };
+    // readRun for a run whose reads reach past the newest sample of a ring of ringSize samples (writeEnd is
+    // one past it; positions in ring coordinates, moving forward at most one sample per read, < 0 for no
+    // read): the reach is copied with every tap past the newest sample repeating it, as `read` does, so
+    // these reads cost what the others cost. False, with nothing written, for a run that does not fit.
+    bool readRunNearHead(const float* ringL, const float* ringR, uint32_t ringSize, int64_t writeEnd,
+                         const double* position, int count, const float* gain, const float* offsetL,
+                         const float* offsetR, float* outL, float* outR, HeadScratch& scratch) const;
+
     // The kernel weights for a fraction and speed, k = -N ... N, computed from the formula.
     void computeExactWeights(double fraction, double speed, double* weights) const;
 

@@ -384,6 +384,7 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
     // every gain and fade of a sample to out = read x gain + offset, a third does the reads, which
     // are independent of each other and keep the vector unit busy.
     constexpr long kChunk = 64;
+    static_assert(kChunk <= CSincInterpolator::kMaxHeadRun, "a chunk fits the near-head copy");
     float shaped[kChunk];         // the envelope value e
     double envelopeAfter[kChunk];  // E after the step
     double position[kChunk];       // read position, or -1 for a sample without a read
@@ -557,9 +558,16 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
                 ++counter;
         }
 
-        if (clearOfHead && lowSpeed >= 0.0f && highSpeed <= 1.0f) {
-            sinc_.readRun(ringL_, ringR_, position, int(count), gain, offsetL, offsetR, outL + base, outR + base);
-            continue;
+        if (lowSpeed >= 0.0f && highSpeed <= 1.0f) {
+            if (clearOfHead) {
+                sinc_.readRun(ringL_, ringR_, position, int(count), gain, offsetL, offsetR, outL + base, outR + base);
+                continue;
+            }
+            // Within the kernel's reach of the newest sample (the first milliseconds of a power down):
+            // the same kernel on a copy where taps past the newest sample repeat it.
+            if (sinc_.readRunNearHead(ringL_, ringR_, ringSize_, writeEnd, position, int(count), gain, offsetL,
+                                      offsetR, outL + base, outR + base, headScratch_))
+                continue;
         }
         for (long c = 0; c < count; ++c) {
             const long i = base + c;

@@ -186,5 +186,6 @@ private:
     bool filterResting_ = true;
 
     CSincInterpolator sinc_;
+    CSincInterpolator::HeadScratch headScratch_;
     DSP::Filter::CFilter_StateVariable filter_;
 };

@@ -1,5 +1,6 @@
-// Real-time factor of the tape-stop effect per stereo instance, and its varispeed read against
-// libsamplerate doing the same ramp on the same input.
+// Real-time factor of the tape-stop effect per stereo instance, its varispeed read against libsamplerate
+// doing the same ramp on the same input, and the accuracy of both readers: the signal-to-noise ratio of a
+// sine read at a fixed speed against the exact resampled sine. Inputs are made before timing starts.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 
 #include "tests/support/PrivateHome.h"
 #include "effect/CFXVorlane.h"
+#include "effect/CSincInterpolator.h"
 #include "effect/CVorlaneEngine.h"
 #include "framework/CHostTimeInfo.h"
 #include "framework/params/ParameterProperty.h"
@@ -194,6 +196,89 @@ void BM_VarispeedLibsamplerate(benchmark::State& state)
     state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VarispeedLibsamplerate)->Arg(44100)->Arg(96000);
+
+// A sine of f Hz at 48 kHz read at a fixed speed by the windowed sinc (taps per side) or, for taps 0, by
+// libsamplerate's SRC_SINC_FASTEST. Each iteration reads one block; "snr_db" compares every read with the
+// exact sine at its input position, "frames" is the read rate.
+void BM_ReadSnr(benchmark::State& state)
+{
+    constexpr double kRate = 48000.0;
+    const int taps = int(state.range(0));
+    const double frequency = double(state.range(1));
+    const double speed = double(state.range(2)) / 100.0;
+    const size_t inputFrames = size_t(kRate) * 4;
+    std::vector<float> sine(inputFrames);
+    for (size_t i = 0; i < inputFrames; ++i)
+        sine[i] = float(0.5 * std::sin(2.0 * M_PI * frequency * double(i) / kRate));
+    const auto exact = [&](double position) { return 0.5 * std::sin(2.0 * M_PI * frequency * position / kRate); };
+
+    double signal = 0.0, noise = 0.0;
+    long frames = 0;
+    std::vector<float> out(kBlock), outR(kBlock);
+    if (taps > 0) {
+        CSincInterpolator sinc;
+        sinc.setTapsPerSide(taps);
+        std::vector<double> position(kBlock);
+        std::vector<float> gain(kBlock, 1.0f), zero(kBlock, 0.0f);
+        double p = 64.0;
+        for (auto _ : state) {
+            if (p + double(kBlock) * speed + 64.0 > double(inputFrames))
+                p = 64.0;
+            for (long i = 0; i < kBlock; ++i, p += speed)
+                position[size_t(i)] = p;
+            sinc.readRun(sine.data(), sine.data(), position.data(), int(kBlock), gain.data(), zero.data(), zero.data(),
+                         out.data(), outR.data());
+            benchmark::DoNotOptimize(out.data());
+            for (long i = 0; i < kBlock; ++i) {
+                const double want = exact(position[size_t(i)]);
+                signal += want * want;
+                noise += (out[size_t(i)] - want) * (out[size_t(i)] - want);
+            }
+            frames += kBlock;
+        }
+    } else {
+        int error = 0;
+        SRC_STATE* src = src_new(SRC_SINC_FASTEST, 1, &error);
+        if (!src) {
+            state.SkipWithError("src_new failed");
+            return;
+        }
+        size_t inPos = 0;
+        long produced = 0;  // output frames since the last reset
+        for (auto _ : state) {
+            if (inPos + size_t(kBlock) + 64 > inputFrames) {
+                inPos = 0;
+                produced = 0;
+                src_reset(src);
+            }
+            SRC_DATA data{};
+            data.data_in = sine.data() + inPos;
+            data.input_frames = long(inputFrames - inPos);
+            data.data_out = out.data();
+            data.output_frames = kBlock;
+            data.src_ratio = 1.0 / speed;
+            src_process(src, &data);
+            benchmark::DoNotOptimize(out.data());
+            // Output k of a run that started at input 0 stands for input k x speed; the first outputs of a
+            // run carry the converter's start-up and are left out.
+            for (long i = 0; i < data.output_frames_gen; ++i) {
+                const long k = produced + i;
+                if (k < 256)
+                    continue;
+                const double want = exact(double(k) * speed);
+                signal += want * want;
+                noise += (out[size_t(i)] - want) * (out[size_t(i)] - want);
+            }
+            inPos += size_t(data.input_frames_used);
+            produced += data.output_frames_gen;
+            frames += data.output_frames_gen;
+        }
+        src_delete(src);
+    }
+    state.counters["snr_db"] = noise > 0.0 ? 10.0 * std::log10(signal / noise) : 999.0;
+    state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadSnr)->ArgsProduct({{4, 8, 16, 0}, {1000, 15000}, {90, 50, 25}});
 
 } // namespace
 

@@ -1,5 +1,9 @@
 // Real-time factor of the whole plug-in object (gains, effect, limiter) driven as a host adapter drives it:
-// stereo, 48 kHz, 512-frame blocks. "realtime_factor" is seconds of audio processed per second of CPU time.
+// stereo, 48 kHz, blocks of 64 and 512 frames. "realtime_factor" is seconds of audio processed per second of
+// CPU time. The input is made before timing starts; a block only points the buses at the next part of it.
+// BM_SynchronisedStops runs many instances on one core that stop in the same block, as a tempo-synced
+// sequencer makes them, and reports the mean and the 99.9th-percentile block time as a share of the block
+// period.
 
 #include "tests/support/PrivateHome.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
@@ -10,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -19,22 +26,27 @@
 
 namespace {
 
-constexpr int kBlock = 512;
 constexpr float kRate = 48000.0f;
+// One second of input, looped.
+constexpr long kInputFrames = 48000;
 
 // The effect reads its default preset from the preset folder; keep the user's folder out of the figures.
 TestSupport::PrivateHome gHome;
 
 struct Rig {
-    Rig()
+    explicit Rig(int block) : block_(block)
     {
         plugin.reset(createZentilInstance(nullptr, 0));
         driver = std::make_unique<Zentil::HostProcessDriver>(*plugin);
-        driver->setup(kRate, kBlock);
+        driver->setup(kRate, block_);
         driver->activate();
         for (int c = 0; c < 2; ++c) {
-            in[c].resize(kBlock);
-            out[c].resize(kBlock);
+            in[c].resize(size_t(kInputFrames + block_));
+            out[c].resize(size_t(block_));
+        }
+        for (long i = 0; i < kInputFrames + block_; ++i) {
+            in[0][size_t(i)] = 0.5f * std::sin(0.02f * float(i % kInputFrames));
+            in[1][size_t(i)] = 0.5f * std::sin(0.023f * float(i % kInputFrames));
         }
         time.tempo = 120.0f;
         time.playing = true;
@@ -47,53 +59,50 @@ struct Rig {
         return plugin->getParameterProperty((std::string("#FX#kPad1FX0_") + suffix).c_str());
     }
 
-    void fillInput()
-    {
-        for (int i = 0; i < kBlock; ++i, ++t) {
-            in[0][size_t(i)] = 0.5f * std::sin(0.02f * float(t % 100000));
-            in[1][size_t(i)] = 0.5f * std::sin(0.023f * float(t % 100000));
-        }
-    }
-
     void block()
     {
-        float* ins[2] = {in[0].data(), in[1].data()};
+        float* ins[2] = {in[0].data() + at, in[1].data() + at};
         float* outs[2] = {out[0].data(), out[1].data()};
-        Zentil::AudioBusInformation bus(ins, 1, outs, 1, kBlock);
+        Zentil::AudioBusInformation bus(ins, 1, outs, 1, block_);
         bus.time = time;
         driver->process(bus);
-        time.advance(kBlock, kRate);
+        time.advance(block_, kRate);
+        at += block_;
+        if (at >= kInputFrames)
+            at -= kInputFrames;
     }
 
+    int block_;
     std::unique_ptr<Zentil::ZentilOS> plugin;
     std::unique_ptr<Zentil::HostProcessDriver> driver;
     std::vector<float> in[2], out[2];
     Zentil::CHostTimeInfo time;
-    long t = 0;
+    long at = 0;
 };
 
-void report(benchmark::State& state)
+void report(benchmark::State& state, int block)
 {
     state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+        static_cast<double>(state.iterations()) * block / kRate, benchmark::Counter::kIsRate);
 }
 
 void BM_ShellIdle(benchmark::State& state)
 {
-    Rig rig;
+    const int block = int(state.range(0));
+    Rig rig(block);
     for (auto _ : state) {
-        rig.fillInput();
         rig.block();
         benchmark::DoNotOptimize(rig.out[0].data());
     }
-    report(state);
+    report(state, block);
 }
-BENCHMARK(BM_ShellIdle);
+BENCHMARK(BM_ShellIdle)->Arg(64)->Arg(512);
 
 // The tape is always powering down or up: Stop flips every 400 ms, each ramp lasting 400 ms.
 void powerDowns(benchmark::State& state, bool heavy)
 {
-    Rig rig;
+    const int block = int(state.range(0));
+    Rig rig(block);
     rig.param("P.DWNLength")->setValue(400.0f);
     rig.param("P.UPLength")->setValue(400.0f);
     if (heavy) {
@@ -103,7 +112,7 @@ void powerDowns(benchmark::State& state, bool heavy)
         rig.param("VolMod")->setValue(0.5f);
     }
     Zentil::ParameterProperty* stop = rig.param("Stop");
-    const long flipEvery = long(0.4f * kRate) / kBlock;
+    const long flipEvery = long(0.4f * kRate) / block;
     long blocks = 0;
     bool stopped = false;
     for (auto _ : state) {
@@ -111,24 +120,85 @@ void powerDowns(benchmark::State& state, bool heavy)
             stopped = !stopped;
             rig.plugin->addSyncParameterSetEvent(stop, stopped ? 1.0f : 0.0f, 0);
         }
-        rig.fillInput();
         rig.block();
         benchmark::DoNotOptimize(rig.out[0].data());
     }
-    report(state);
+    report(state, block);
 }
 
 void BM_ShellPowerDowns(benchmark::State& state)
 {
     powerDowns(state, false);
 }
-BENCHMARK(BM_ShellPowerDowns);
+BENCHMARK(BM_ShellPowerDowns)->Arg(64)->Arg(512);
 
 void BM_ShellPowerDownsSlipFilterSteps(benchmark::State& state)
 {
     powerDowns(state, true);
 }
-BENCHMARK(BM_ShellPowerDownsSlipFilterSteps);
+BENCHMARK(BM_ShellPowerDownsSlipFilterSteps)->Arg(64)->Arg(512);
+
+// Instances on one core that all stop in the same block and start again 600 ms later, 64-frame blocks;
+// each iteration is one block of every instance. The counters are shares of the block period.
+void BM_SynchronisedStops(benchmark::State& state)
+{
+    constexpr int kBlock = 64;
+    const int count = int(state.range(0));
+    std::vector<std::unique_ptr<Rig>> rigs;
+    std::vector<Zentil::ParameterProperty*> stops;
+    for (int i = 0; i < count; ++i) {
+        rigs.push_back(std::make_unique<Rig>(kBlock));
+        rigs.back()->param("P.DWNLength")->setValue(400.0f);
+        rigs.back()->param("P.UPLength")->setValue(200.0f);
+        stops.push_back(rigs.back()->param("Stop"));
+    }
+    const long cycle = long(1.2f * kRate) / kBlock;
+    const long stopLength = long(0.6f * kRate) / kBlock;
+    std::vector<double> seconds;
+    seconds.reserve(1 << 20);
+    // Mean time of each block of the cycle: a spike at the stop shows here even on a busy machine.
+    std::vector<double> phaseSum(size_t(cycle), 0.0);
+    std::vector<long> phaseCount(size_t(cycle), 0);
+    long blocks = 0;
+    for (auto _ : state) {
+        const long phase = blocks++ % cycle;
+        if (phase == 0 || phase == stopLength)
+            for (int i = 0; i < count; ++i)
+                stops[size_t(i)]->setValue(phase == 0 ? 1.0f : 0.0f); // between blocks, as the sequencer switches
+        const auto start = std::chrono::steady_clock::now();
+        for (auto& rig : rigs)
+            rig->block();
+        const auto end = std::chrono::steady_clock::now();
+        const double took = std::chrono::duration<double>(end - start).count();
+        if (seconds.size() < seconds.capacity())
+            seconds.push_back(took);
+        phaseSum[size_t(phase)] += took;
+        ++phaseCount[size_t(phase)];
+    }
+    if (seconds.empty())
+        return;
+    const double period = kBlock / double(kRate);
+    double sum = 0.0;
+    for (double s : seconds)
+        sum += s;
+    std::sort(seconds.begin(), seconds.end());
+    const size_t p999 = std::min(seconds.size() - 1, size_t(double(seconds.size()) * 0.999));
+    state.counters["mean_load"] = sum / double(seconds.size()) / period;
+    state.counters["p999_load"] = seconds[p999] / period;
+    state.counters["p999_over_mean"] = seconds[p999] / (sum / double(seconds.size()));
+    double worstPhase = 0.0;
+    for (size_t i = 0; i < phaseSum.size(); ++i)
+        if (phaseCount[i] > 0)
+            worstPhase = std::max(worstPhase, phaseSum[i] / double(phaseCount[i]));
+    {
+        const double m = sum / double(seconds.size());
+        for (size_t i = 0; i < phaseSum.size(); ++i)
+            if (phaseCount[i] > 0 && (i < 14 || (i >= 468 && i < 476)))
+                std::fprintf(stderr, "phase %zu: %.2f\n", i, phaseSum[i] / double(phaseCount[i]) / m);
+    }
+    state.counters["worst_block_of_cycle_over_mean"] = worstPhase / (sum / double(seconds.size()));
+}
+BENCHMARK(BM_SynchronisedStops)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -63,3 +63,77 @@ TEST(SincInterpolator, IntegerPositionsReproduceTheInputAndTapCountsFallBackTo16
     sinc.read(dc.data() + 50, dc.data() + 50, 0.3, 2.0, 50, ol, orr);
     EXPECT_NEAR(ol, 1.0, 0.02);
 }
+
+// Reads whose taps reach past the newest sample: the run on a padded copy gives what the exact read gives
+// when taps past the newest sample repeat it, also for a run that wraps past the ring's end.
+TEST(SincInterpolator, RunNearTheHeadRepeatsTheNewestSampleLikeTheExactRead)
+{
+    constexpr uint32_t kRing = 512;
+    constexpr int kGuard = 48;
+    std::vector<float> left(kRing + 2 * kGuard), right(kRing + 2 * kGuard);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (uint32_t i = 0; i < kRing; ++i) {
+        left[kGuard + i] = sample(random);
+        right[kGuard + i] = sample(random);
+    }
+    // The guards mirror the other end, as the engine keeps them.
+    for (int g = 0; g < kGuard; ++g) {
+        left[size_t(g)] = left[kRing + size_t(g)];
+        right[size_t(g)] = right[kRing + size_t(g)];
+        left[kGuard + kRing + size_t(g)] = left[kGuard + size_t(g)];
+        right[kGuard + kRing + size_t(g)] = right[kGuard + size_t(g)];
+    }
+    const float* ringL = left.data() + kGuard;
+    const float* ringR = right.data() + kGuard;
+    struct Case {
+        int64_t writeEnd;
+        double start;
+        double speed;
+    } cases[] = {{300, 299.25, 0.0}, {300, 260.5, 0.6}, {5, 470.75, 0.9}, {300, 250.0, 1.0}, {512, 511.5, 0.01}};
+    for (int taps : {4, 8, 16}) {
+        CSincInterpolator sinc;
+        sinc.setTapsPerSide(taps);
+        for (const Case& c : cases) {
+            double position[64];
+            float gain[64], offL[64], offR[64], outL[64], outR[64];
+            int count = 0;
+            double p = c.start;
+            for (; count < 64; ++count) {
+                int64_t ahead = c.writeEnd - int64_t(p);
+                if (ahead <= 0)
+                    ahead += kRing;
+                if (ahead < 1 || ahead > 60)
+                    break;
+                position[count] = p;
+                gain[count] = count % 7 == 3 ? 0.0f : 0.5f;
+                offL[count] = 0.25f;
+                offR[count] = -0.25f;
+                p += c.speed;
+                if (p >= kRing)
+                    p -= kRing;
+            }
+            ASSERT_GT(count, 0);
+            position[0] = count > 2 ? -1.0 : position[0]; // a sample without a read
+            CSincInterpolator::HeadScratch scratch;
+            ASSERT_TRUE(sinc.readRunNearHead(ringL, ringR, kRing, c.writeEnd, position, count, gain, offL, offR, outL,
+                                             outR, scratch))
+                << "taps " << taps << " start " << c.start;
+            for (int i = 0; i < count; ++i) {
+                double el = 0.0, er = 0.0;
+                if (position[i] >= 0.0) {
+                    const int64_t ip = int64_t(position[i]);
+                    int64_t ahead = c.writeEnd - ip;
+                    if (ahead <= 0)
+                        ahead += kRing;
+                    sinc.read(ringL + ip, ringR + ip, position[i] - double(ip), 0.5, int(std::min<int64_t>(ahead, 33)),
+                              el, er);
+                }
+                const double wantL = position[i] >= 0.0 ? el * gain[i] + 0.25 : 0.25;
+                const double wantR = position[i] >= 0.0 ? er * gain[i] - 0.25 : -0.25;
+                EXPECT_NEAR(outL[i], wantL, 2e-5) << "taps " << taps << " start " << c.start << " read " << i;
+                EXPECT_NEAR(outR[i], wantR, 2e-5) << "taps " << taps << " start " << c.start << " read " << i;
+            }
+        }
+    }
+}
