@@ -26,20 +26,24 @@ void CGain::processReplaceMinMax(float** channels, long n)
     float* right = channels[1];
     const float target = target_.load(std::memory_order_relaxed);
     float minL = 0.0f, maxL = 0.0f, minR = 0.0f, maxR = 0.0f;
+    // Scales one frame and keeps its extremes.
+    const auto scale = [&](long i, float gain) {
+        const float l = left[i] * gain;
+        const float r = right[i] * gain;
+        left[i] = l;
+        right[i] = r;
+        minL = l < minL ? l : minL;
+        maxL = l > maxL ? l : maxL;
+        minR = r < minR ? r : minR;
+        maxR = r > maxR ? r : maxR;
+    };
 
     // Decided once per block: a block that starts gliding glides to its end.
     if (std::fabs(static_cast<double>(target) - 1e-19 - static_cast<double>(current_)) >= kSettled) {
         float current = current_;
         for (long i = 0; i < n; ++i) {
             current = static_cast<float>(current + static_cast<double>(target - current) * kGlide);
-            const float l = left[i] * current;
-            const float r = right[i] * current;
-            left[i] = l;
-            right[i] = r;
-            minL = l < minL ? l : minL;
-            maxL = l > maxL ? l : maxL;
-            minR = r < minR ? r : minR;
-            maxR = r > maxR ? r : maxR;
+            scale(i, current);
         }
         current_ = current;
     } else {
@@ -67,16 +71,8 @@ void CGain::processReplaceMinMax(float** channels, long n)
             minR = mnR[k] < minR ? mnR[k] : minR;
             maxR = mxR[k] > maxR ? mxR[k] : maxR;
         }
-        for (; i < n; ++i) {
-            const float l = left[i] * target;
-            const float r = right[i] * target;
-            left[i] = l;
-            right[i] = r;
-            minL = l < minL ? l : minL;
-            maxL = l > maxL ? l : maxL;
-            minR = r < minR ? r : minR;
-            maxR = r > maxR ? r : maxR;
-        }
+        for (; i < n; ++i)
+            scale(i, target);
     }
     mergeExtremes(minL, maxL, minR, maxR);
 }

@@ -4,6 +4,7 @@
 #include "adapters/aax/ZentilAAXDescriptions.h"
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterProperty.h"
+#include "tests/support/PrivateHome.h"
 #include "tools/aax_testhost/AaxTestHost.h"
 
 #include <cmath>
@@ -26,23 +27,15 @@ void check(bool condition)
 struct Host {
     Host()
     {
-        char pattern[] = "/tmp/orl-fuzz-aax-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
         GetEffectDescriptions(&collection);
         instance = std::make_unique<AaxTestHost::Instance>(collection.effects.at(0), controller);
     }
     ~Host()
     {
         instance.reset();
-        if (!root.empty())
-            std::system(("rm -rf '" + root + "'").c_str());
     }
-    std::string root;
+    // A private home: the plug-in reads preferences and its default preset from there.
+    TestSupport::PrivateHome home;
     AaxTestHost::Collection collection;
     AaxTestHost::Controller controller;
     std::unique_ptr<AaxTestHost::Instance> instance;

@@ -2,6 +2,7 @@
 // value, data of any bytes. A refused dictionary changes neither the plug-in's state nor the preset name.
 #include "adapters/au/ZentilAU.h"
 #include "framework/ZentilOS.h"
+#include "tests/support/PrivateHome.h"
 #include "tools/au_testhost/AuTestHost.h"
 
 #include <cstdint>
@@ -23,13 +24,6 @@ void check(bool condition)
 struct Host {
     Host()
     {
-        char pattern[] = "/tmp/orl-fuzz-au-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
         unit = std::make_unique<AuTestHost::Unit>();
         void* p = nullptr;
         unit->get(kZentilAUPropertyPluginInstance, p);
@@ -42,10 +36,9 @@ struct Host {
         if (good)
             CFRelease(good);
         unit.reset();
-        if (!root.empty())
-            std::system(("rm -rf '" + root + "'").c_str());
     }
-    std::string root;
+    // A private home: the plug-in reads preferences and its default preset from there.
+    TestSupport::PrivateHome home;
     std::unique_ptr<AuTestHost::Unit> unit;
     Zentil::ZentilOS* plugin = nullptr;
     CFPropertyListRef good = nullptr;
