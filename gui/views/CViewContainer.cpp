@@ -148,6 +148,22 @@ void CViewContainer::bringViewToFront(CView* view)
     children_.push_back(info);
 }
 
+bool CViewContainer::replaceView(CView* oldView, CView* newView, bool withForget)
+{
+    if (oldView && oldView == newView)
+        return isChild(oldView);
+    if (!newView || newView->isAttached() || !isChild(oldView) || isChild(newView))
+        return false;
+    // The new view is linked and attached before the old one goes, so the slot is never empty.
+    auto it = std::find_if(children_.begin(), children_.end(), [oldView](const CViewInfo& i) { return i.view == oldView; });
+    children_.insert(it, CViewInfo{newView});
+    if (attached_) {
+        newView->attached(this);
+        newView->setDirty(true);
+    }
+    return removeView(oldView, withForget);
+}
+
 std::vector<CView*> CViewContainer::snapshotReversed() const
 {
     std::vector<CView*> views;

@@ -93,6 +93,10 @@ public:
     virtual bool hitTestSubViews(const CPoint& where, long buttons = -1);
 
     void bringViewToFront(CView* view);
+    // Puts newView (taking over the caller's reference) in oldView's place in the list, then removes
+    // oldView as removeView does. False, changing nothing, when oldView is not a child or newView is null
+    // or attached; replacing a view by itself answers true and changes nothing.
+    bool replaceView(CView* oldView, CView* newView, bool withForget = true);
     // Sets every view below that was marked from another thread dirty; user-interface thread.
     void collectDirtyFromAnyThread();
 

@@ -135,6 +135,55 @@ TEST_F(ContainerFixture, TransparentContainerWithoutBitmapDrawsNoBackground)
     EXPECT_EQ(presentedPixel(h, 5, 5), 0x00FF00u);
 }
 
+TEST_F(ContainerFixture, ReplaceViewKeepsThePlaceAndReleasesTheOldOne)
+{
+    auto* a = add(frame, "A", CRect(0, 0, 10, 10));
+    auto* b = add(frame, "B", CRect(0, 0, 10, 10));
+    bool aGone = false;
+    a->onDestroyed = [&] { aGone = true; };
+    frame->setFocusView(a);
+    CPoint p(5, 5);
+    b->downAnswer = kMouseNotHandled;
+    frame->onMouseDown(p, kButtonLeft);  // A holds the capture
+    auto* c = new RecordingView("C", CRect(0, 0, 10, 10), &log);
+    EXPECT_TRUE(frame->replaceView(a, c));
+    EXPECT_TRUE(aGone);
+    EXPECT_EQ(frame->getView(0), c);
+    EXPECT_EQ(frame->getView(1), b);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+    EXPECT_EQ(frame->getMouseDownChild(), nullptr);
+    EXPECT_TRUE(c->isAttached());
+    EXPECT_TRUE(frame->replaceView(c, c));
+    EXPECT_FALSE(frame->replaceView(c, b));  // b is attached
+    CView stranger(CRect(0, 0, 1, 1));
+    auto* d = new CView(CRect(0, 0, 1, 1));
+    EXPECT_FALSE(frame->replaceView(&stranger, d));
+    d->forget();
+    // Replacing a view while it draws: the old one lives until its draw returns.
+    c->onDestroyed = nullptr;
+    auto* e = new RecordingView("E", CRect(0, 0, 10, 10), &log);
+    struct Swapper : CView {
+        CFrame* frame;
+        CView* from;
+        CView* to;
+        Swapper(CFrame* f, CView* a, CView* b) : CView(CRect(0, 0, 10, 10)), frame(f), from(a), to(b) {}
+        void draw(CDrawContext*) override
+        {
+            if (from)
+                frame->replaceView(from, to);
+            from = nullptr;
+        }
+    };
+    auto* swapper = new Swapper(frame, nullptr, nullptr);
+    frame->addView(swapper);
+    frame->idle();
+    swapper->from = swapper;
+    swapper->to = e;
+    swapper->setDirty(true);
+    frame->idle();
+    EXPECT_TRUE(frame->isChild(e));
+}
+
 TEST_F(ContainerFixture, CopyCopiesChildren)
 {
     auto* c = new CViewContainer(CRect(0, 0, 50, 50));

@@ -31,6 +31,19 @@ struct CountingEditor : TestEditor {
     std::function<void()> hook;
 };
 
+// Opens the editor with one recording view at (0, 0, 50, 50).
+RecordingView* openWithView(CountingEditor& editor, Log& log)
+{
+    RecordingView* v = nullptr;
+    editor.build = [&](CFrame* f) {
+        v = new RecordingView("V", CRect(0, 0, 50, 50), &log);
+        f->addView(v);
+    };
+    editor.open(nullptr);
+    editor.build = nullptr;
+    return v;
+}
+
 TEST_F(EditorFixture, RectFollowsSetSize)
 {
     CAmbriselEditor editor(nullptr);
@@ -67,12 +80,7 @@ TEST_F(EditorFixture, OpenPresentsBeforeRegisteringAndTheTimerFindsItOpen)
 TEST_F(EditorFixture, KeysAndWheelReachTheFrame)
 {
     CountingEditor editor(nullptr);
-    RecordingView* v = nullptr;
-    editor.build = [&](CFrame* f) {
-        v = new RecordingView("V", CRect(0, 0, 50, 50), &log);
-        f->addView(v);
-    };
-    editor.open(nullptr);
+    RecordingView* v = openWithView(editor, log);
     AmbriKeyCode k;
     k.character = 'a';
     v->keyAnswer = 0;
@@ -150,17 +158,12 @@ TEST_F(EditorFixture, CloseFromATimerStopsTheTimersAndTheIdle)
 TEST_F(EditorFixture, CloseFromInsideAnIdlePassAndFromAViewsHandler)
 {
     CountingEditor editor(nullptr);
-    RecordingView* v = nullptr;
-    editor.build = [&](CFrame* f) {
-        v = new RecordingView("V", CRect(0, 0, 50, 50), &log);
-        f->addView(v);
-    };
-    editor.open(nullptr);
+    RecordingView* v = openWithView(editor, log);
     editor.hook = [&] { editor.close(); };
     time.advance(25);
     EXPECT_FALSE(editor.isOpen());
     editor.hook = nullptr;
-    editor.open(nullptr);
+    v = openWithView(editor, log);
     v->onDown = [&] { editor.close(); };
     editor.headless()->deliverMouseDown(CPoint(5, 5), kButtonLeft);
     EXPECT_FALSE(editor.isOpen());
@@ -202,12 +205,7 @@ TEST_F(EditorFixture, DestroyingAnOpenEditorClosesIt)
 TEST_F(EditorFixture, HostDrawRendersAtOnceWithoutPresenting)
 {
     CountingEditor editor(nullptr);
-    RecordingView* v = nullptr;
-    editor.build = [&](CFrame* f) {
-        v = new RecordingView("V", CRect(0, 0, 50, 50), &log);
-        f->addView(v);
-    };
-    editor.open(nullptr);
+    openWithView(editor, log);
     log.clear();
     const size_t presented = editor.headless()->presentSink().images().size();
     CRect r(40, 40, 10, 10);  // edges in either order
