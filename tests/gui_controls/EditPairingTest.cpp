@@ -82,7 +82,7 @@ const Row kRows[] = {
          h.move(50, 20, kButtonLeft | kButtonRight);
          h.up(50, 20, kButtonLeft);
      },
-     1},
+     2}, // the frame ends the first drag at the second press
     {"DialRemovedInDrag", dial,
      [](Harness& h, CControl* c) {
          h.down(50, 30, kButtonLeft);
