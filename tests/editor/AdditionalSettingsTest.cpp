@@ -32,12 +32,15 @@ TEST(AdditionalSettings, GeometryFollowsTheViewRectangle)
     view->forget();
 }
 
-TEST(AdditionalSettings, QualityMenuSetsTheTapsAndANewViewShowsThem)
-{
+// The view in an open window, as the system page holds it.
+struct OpenSettings : ::testing::Test {
+    OpenSettings() { h.add(new CAdditionalSystemPageView(CRect(175, 146, 535, 246), &effect, h.frame)); }
     CFXVorlane effect;
-    ControlTest::Harness h(700, 500);
-    auto* view = new CAdditionalSystemPageView(CRect(175, 146, 535, 246), &effect, h.frame);
-    h.add(view);
+    ControlTest::Harness h{700, 500};
+};
+
+TEST_F(OpenSettings, QualityMenuSetsTheTapsAndANewViewShowsThem)
+{
     // "High" is entry 1 of the quality menu.
     h.headless->queueMenuChoice(PlatformMenuChoice{0, 1});
     h.down(400, 158, 2);
@@ -48,12 +51,8 @@ TEST(AdditionalSettings, QualityMenuSetsTheTapsAndANewViewShowsThem)
     again->forget();
 }
 
-TEST(AdditionalSettings, AFadeDialDragChangesItsParameterWithoutHostGestures)
+TEST_F(OpenSettings, AFadeDialDragChangesItsParameterWithoutHostGestures)
 {
-    CFXVorlane effect;
-    ControlTest::Harness h(700, 500);
-    auto* view = new CAdditionalSystemPageView(CRect(175, 146, 535, 246), &effect, h.frame);
-    h.add(view);
     Zentil::ParameterProperty* fadeIn = effect.getParameterProperty(21);
     const float before = fadeIn->getCurrentValue_normalized();
     // An edge pixel of the fade-in dial's area still reaches the dial.
