@@ -7,6 +7,11 @@
 #include "effect/CFXVorlane.h"
 #include "gui/controls/CMenuItem.h"
 #include "gui/controls/COptionMenu.h"
+#include "SDKs/CORE/COSPreferences.h"
+#include "framework/ZentilOS.h"
+#include "gui/views/CAmbriselEditor.h"
+#include "gui/views/CFrame.h"
+#include "gui/headless/CFrameHeadless.h"
 #include "tests/support/PrivateHome.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +67,41 @@ TEST_F(OpenSettings, AFadeDialDragChangesItsParameterWithoutHostGestures)
     EXPECT_GT(fadeIn->getCurrentValue_normalized(), before + 0.1f);
     for (const std::string& w : h.editor.log)
         EXPECT_EQ(std::string::npos, w.find("CFFade")) << w;
+}
+
+// An editor on a plug-in object, so the view reaches the process-wide automation quantisation.
+class PluginEditor : public CAmbriselEditor {
+public:
+    explicit PluginEditor(Zentil::ZentilOS* plugin) : CAmbriselEditor(plugin) {}
+};
+
+TEST(AdditionalSettings, AutomationMenuSetsTheQuantisationAndStoresIt)
+{
+    CFXVorlane effect;
+    Zentil::ZentilOS plugin(nullptr);
+    PluginEditor editor(&plugin);
+    editor.setSize(700, 500);
+    ASSERT_TRUE(editor.open(nullptr));
+    CFrame* frame = editor.getFrame();
+    auto* headless = dynamic_cast<CFrameHeadless*>(frame->getOSFrame());
+    ASSERT_NE(nullptr, headless);
+    plugin.setAutomationSyncResolution(Zentil::kAutomationSyncOff);
+    auto* view = new CAdditionalSystemPageView(CRect(175, 146, 535, 246), &effect, frame);
+    EXPECT_STREQ("No Sync", view->getAutomationMenu()->getCurrent()->getTitle());
+    frame->addView(view);
+    // "1/16": entry 3, the separator counted.
+    headless->queueMenuChoice(PlatformMenuChoice{0, 3});
+    headless->deliverMouseDown(CPoint(480, 158), 2);
+    headless->deliverMouseUp(CPoint(480, 158), 2);
+    EXPECT_EQ(Zentil::kAutomationSync16, plugin.getAutomationSyncResoltution());
+    char stored[260] = {};
+    ASSERT_TRUE(gRegistryHandler.getString("AutomtionSync", stored, ""));
+    EXPECT_STREQ("16", stored);
+    auto* again = new CAdditionalSystemPageView(CRect(175, 146, 535, 246), &effect, frame);
+    EXPECT_STREQ("1/16", again->getAutomationMenu()->getCurrent()->getTitle());
+    again->forget();
+    plugin.setAutomationSyncResolution(Zentil::kAutomationSyncOff);
+    editor.close();
 }
 
 } // namespace
