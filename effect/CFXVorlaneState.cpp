@@ -131,7 +131,8 @@ bool CFXVorlane::applyDataChunk(const char* chunk, long length)
 
     Ambri::CFXVorlaneEditor* panel = getPanel();
     if (panel && panel->isOpen()) {
-        panel->setDirty(true);  // every view shows loaded values, not only the step grid
+        // Every view shows loaded values, not only the step grid; the frame's idle redraws the panel.
+        panel->markDirtyFromAnyThread();
         panel->updateSequencer();
     }
     mLock.leave();

@@ -244,12 +244,12 @@ TEST(VorlaneEffect, StateLoadMarksTheWholeOpenPanelDirty)
     CFXVorlane fx;
     Ambri::CFXVorlaneEditor* panel = static_cast<Ambri::CFXVorlaneEditor*>(fx.getEditor());
     fx.setDataChunk(saved.data(), long(saved.size()));
-    EXPECT_FALSE(panel->takeDirty());  // closed: nothing to redraw
+    EXPECT_FALSE(panel->takeDirtyFromAnyThread());  // closed: nothing to redraw
     panel->setOpen(true);
     fx.setDataChunk(saved.data(), long(saved.size()));
-    EXPECT_TRUE(panel->takeDirty());
+    EXPECT_TRUE(panel->takeDirtyFromAnyThread());
     EXPECT_TRUE(panel->takeSequencerDirty());
-    EXPECT_FALSE(panel->takeDirty());
+    EXPECT_FALSE(panel->takeDirtyFromAnyThread());
 }
 
 // A preset file whose chunk the effect does not take is not loaded and changes nothing.
