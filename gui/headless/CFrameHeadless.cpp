@@ -172,7 +172,8 @@ bool CFrameHeadless::displayIfNeeded()
     return presentNow();
 }
 
-IFrame* IFrame::createPlatformFrame(CFrame* frame, const CRect& size, void*)
+// Weak: a binary that also links a native platform frame (the plug-in modules with X11) gets that one.
+__attribute__((weak)) IFrame* IFrame::createPlatformFrame(CFrame* frame, const CRect& size, void*)
 {
     return new CFrameHeadless(frame, size);
 }
