@@ -4,6 +4,11 @@
 #include "framework/resources/ResourceData.h"
 #include "gui/drawing/CBitmap.h"
 
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
 namespace EditorTest {
 
 PanelHarness::PanelHarness() : effect(std::make_unique<CFXVorlane>())
@@ -33,9 +38,17 @@ PanelHarness::~PanelHarness()
 
 void PanelHarness::settle()
 {
-    for (int i = 0; i < 40; ++i) {
+    // Fades run on the clock: draw until three passes in a row leave the picture unchanged.
+    std::vector<uint8_t> last;
+    int unchanged = 0;
+    for (int i = 0; i < 400 && unchanged < 3; ++i) {
         window->frame->setDirty(true);
         window->idle();
+        const uint8_t* p = window->pixels();
+        std::vector<uint8_t> now(p, p + size_t(window->stride()) * 500);
+        unchanged = now == last ? unchanged + 1 : 0;
+        last.swap(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
