@@ -1,0 +1,20 @@
+#pragma once
+// The output limiter's gain-reduction meter: a CLEDVUMeter whose level is the reduction in dB (0 none,
+// negative deeper) and whose column grows downwards from its top edge; the peak holds the deepest value.
+//
+// Threads: as CLEDVUMeter.
+
+#include "editor/CLEDVUMeter.h"
+
+namespace Ambri {
+
+class CLimiterGainReductionVU : public CLEDVUMeter {
+public:
+    CLimiterGainReductionVU(const CRect& size, int channels, int step, int marginStart, int marginEnd,
+                            CBitmap* bitmap, CBitmap* bitmap2);
+
+    void setVUValueAt(const float* values, int count, int64_t now) override;
+    void drawVU_Vert(CDrawContext* context, VU_INFO* info) override;
+};
+
+} // namespace Ambri
