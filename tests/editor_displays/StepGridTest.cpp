@@ -145,7 +145,7 @@ TEST_F(StepGrid, OffsetCellAndValuesOffTheEnds)
         int cell;
     };
     const Case cases[] = {{16, -0.25f, 4}, {16, 0.25f, 12}, {16, -0.05f, -1}, {16, nan, -1},
-                          {16, -50.0f, -1}, {999, -0.5f, 32}, {-7, -0.5f, -1}};
+                          {16, -50.0f, -1}, {999, -0.5f, 32}, {-7, -0.5f, -1}, {64, -1.0f, -1}};
     for (const Case& c : cases) {
         seq.numSteps.store(c.steps);
         seq.storedOffset.store(c.storedOffset);
