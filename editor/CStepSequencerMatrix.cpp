@@ -105,6 +105,8 @@ void CStepSequencerMatrix::draw(CDrawContext* context)
     const float offsetValue = -sequencer_->storedOffset.load(kRelaxed);
     const CColor offsetColour = offsetValue < 0.0f ? MakeCColor(237, 28, 36, 255) : MakeCColor(181, 230, 29, 255);
 
+    // One font for every cell: setting it per cell costs a glyph-cache signature each time.
+    context->setFont(kNormalFont, 10, 0);
     double x = x0;
     double y = y0;
     int beat = 0;
@@ -114,7 +116,6 @@ void CStepSequencerMatrix::draw(CDrawContext* context)
         context->setFrameColor(withAlpha(base, a));
         context->setFillColor(withAlpha(base, a));
         context->setFontColor(withAlpha(kDisplayColor5, a));
-        context->setFont(kNormalFont, 10, 0);
         CRect cell = pixelCentred(CRect(x, y, x + 16, y + 16));
         context->setLineWidth(a < 0.9f ? 1 : 2);
         context->drawRoundRect(cell, 2, kDrawStroked);

@@ -12,6 +12,7 @@
 #include "framework/params/ParameterProperty.h"
 #include "gui/controls/Ambri_AnimKnob.h"
 #include "gui/drawing/CBitmap.h"
+#include "gui/headless/CFrameHeadless.h"
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CFrame.h"
 
@@ -78,6 +79,14 @@ struct Window {
     }
     ~Window() { editor.close(); }
 
+    // One idle tick; the headless sink keeps every presented image, so it is emptied each time.
+    void idle()
+    {
+        editor.idle();
+        if (auto* headless = dynamic_cast<CFrameHeadless*>(editor.getFrame()->getOSFrame()))
+            headless->presentSink().clear();
+    }
+
     // One 33 ms step of a playing effect: meters, step, envelope and scope points all move.
     void animate()
     {
@@ -105,7 +114,7 @@ void BM_DisplaysAnimatingFrame(benchmark::State& state)
     Window w;
     for (auto _ : state) {
         w.animate();
-        w.editor.idle();
+        w.idle();
     }
 }
 BENCHMARK(BM_DisplaysAnimatingFrame)->Unit(benchmark::kMillisecond);
@@ -116,7 +125,7 @@ void BM_FullWindowRedrawWithDisplays(benchmark::State& state)
     for (auto _ : state) {
         w.animate();
         w.editor.getFrame()->setDirty(true);
-        w.editor.idle();
+        w.idle();
     }
 }
 BENCHMARK(BM_FullWindowRedrawWithDisplays)->Unit(benchmark::kMillisecond);
@@ -124,9 +133,9 @@ BENCHMARK(BM_FullWindowRedrawWithDisplays)->Unit(benchmark::kMillisecond);
 void BM_IdlePassNothingDirty(benchmark::State& state)
 {
     Window w;
-    w.editor.idle();
+    w.idle();
     for (auto _ : state)
-        w.editor.idle();
+        w.idle();
 }
 BENCHMARK(BM_IdlePassNothingDirty)->Unit(benchmark::kMicrosecond);
 

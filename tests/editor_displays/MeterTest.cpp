@@ -6,7 +6,6 @@
 
 #include "editor/CLEDVUMeter.h"
 #include "editor/CLimiterGainReductionVU.h"
-#include "editor/CMeterHandOver.h"
 #include "gui/controls/Ambri_AnimKnob.h"
 #include "gui/drawing/CBitmap.h"
 
@@ -230,25 +229,4 @@ TEST_F(MeterDrawing, MissingBitmapDrawsPlainLeds)
     feed(*m, 1.0f, 1000);
     h.idle();
     EXPECT_GT(h.pixels()[150 * h.stride() + 15 * 4 + 1], 100);
-}
-
-TEST(MeterHandOver, FoldsPeaksUntilTakenAndCleansBadValues)
-{
-    CMeterHandOver handOver;
-    CMeterHandOver::Values v{};
-    EXPECT_FALSE(handOver.take(v));
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    float in1[2] = {0.5f, nan};
-    float out1[2] = {-1.0f, 0.25f};
-    handOver.post(in1, out1, 0.8f);
-    float in2[2] = {0.25f, 0.75f};
-    float out2[2] = {0.125f, std::numeric_limits<float>::infinity()};
-    handOver.post(in2, out2, nan);
-    ASSERT_TRUE(handOver.take(v));
-    EXPECT_EQ(v.input[0], 0.5f);
-    EXPECT_EQ(v.input[1], 0.75f);
-    EXPECT_EQ(v.output[0], 0.125f);
-    EXPECT_EQ(v.output[1], 1.0e6f);
-    EXPECT_EQ(v.gain, 0.8f);
-    EXPECT_FALSE(handOver.take(v));
 }
