@@ -1,6 +1,7 @@
 #include "editor/CCurvesDisplayCurve.h"
 
 #include "editor/EditorPalette.h"
+#include "editor/PixelCentres.h"
 #include "framework/params/ParameterProperty.h"
 #include "gui/drawing/CColor.h"
 #include "gui/drawing/CDrawContext.h"
@@ -25,17 +26,6 @@ float clampedValue(Zentil::ParameterProperty* p, float lo, float hi)
 {
     const float v = p ? p->getCurrentValue() : lo;
     return v >= lo ? (v <= hi ? v : hi) : lo;
-}
-
-agg::rgba8 toAgg(CColor c)
-{
-    return agg::rgba8(c.red, c.green, c.blue, c.alpha);
-}
-
-CRect pixelCentred(const CRect& r)
-{
-    return CRect(std::floor(r.left) + 0.5, std::floor(r.top) + 0.5, std::floor(r.right) - 0.5,
-                 std::floor(r.bottom) - 0.5);
 }
 
 } // namespace
@@ -202,7 +192,7 @@ void CCurvesDisplayCurve::draw(CDrawContext* context)
             CColor top = kDisplayColorBand, bottom = kDisplayColorBand;
             top.alpha = 150;
             bottom.alpha = 15;
-            renderer->fillLinearGradient(ox, size_.top + oy, ox, size_.bottom + oy, toAgg(top), toAgg(bottom), 1.0);
+            renderer->fillLinearGradient(ox, size_.top + oy, ox, size_.bottom + oy, aggColorFromCColor(top), aggColorFromCColor(bottom), 1.0);
             renderer->closePolygon();
             renderer->drawPath(DravixAGG::FillOnly);
             renderer->resetPath();

@@ -139,26 +139,30 @@ void CLEDVUMeter::setVUValueAt(const float* values, int count, int64_t now)
     const float step = fallStep(now);
     const int n = std::min(channels_, count);
     for (int i = 0; i < n; ++i) {
-        VU_INFO& info = vuInfo_[i];
-        smooth(info, sanitiseAmplitude(values[i]));
-        float level = 20.0f * std::log10(info.value.load(kRelaxed)) + range_;
-        if (!(level > 0.0f))
-            level = 0.0f;
-        else if (level > range_ + headroom_)
-            level = range_ + headroom_;
-        if (orientation_ == 1)
-            level = range_ - level;
-        info.level.store(level, kRelaxed);
-        const float peak = info.peak.load(kRelaxed);
-        if (level >= peak) {
-            info.peak.store(level, kRelaxed);
-            info.peakTime.store(now, kRelaxed);
-        } else if (info.peakTime.load(kRelaxed) + 1000 < now) {
-            info.peak.store(std::max(0.0f, peak - step), kRelaxed);
-        }
+        smooth(vuInfo_[i], sanitiseAmplitude(values[i]));
+        updateLevel(vuInfo_[i], now, step);
     }
     lastTick_.store(now + 40, kRelaxed);
     markDirtyFromAnyThread();
+}
+
+void CLEDVUMeter::updateLevel(VU_INFO& info, int64_t now, float step)
+{
+    float level = 20.0f * std::log10(info.value.load(kRelaxed)) + range_;
+    if (!(level > 0.0f))
+        level = 0.0f;
+    else if (level > range_ + headroom_)
+        level = range_ + headroom_;
+    if (orientation_ == 1)
+        level = range_ - level;
+    info.level.store(level, kRelaxed);
+    const float peak = info.peak.load(kRelaxed);
+    if (level >= peak) {
+        info.peak.store(level, kRelaxed);
+        info.peakTime.store(now, kRelaxed);
+    } else if (info.peakTime.load(kRelaxed) + 1000 < now) {
+        info.peak.store(std::max(0.0f, peak - step), kRelaxed);
+    }
 }
 
 void CLEDVUMeter::computeExtents(VU_INFO* info, float pos, bool bottom, float peakPos, bool peakBottom) const
@@ -242,15 +246,20 @@ float scalePosition(float x, float range, float headroom, float knee, int leds, 
 
 } // namespace
 
-void CLEDVUMeter::drawVU_Vert(CDrawContext* context, VU_INFO* info)
+void CLEDVUMeter::layOut(VU_INFO* info) const
 {
-    if (!context || !info)
-        return;
     bool bottom = false;
     bool peakBottom = false;
     const float pos = scalePosition(info->level.load(kRelaxed), range_, headroom_, knee_, ledCount_, bottom);
     const float peakPos = scalePosition(info->peak.load(kRelaxed), range_, headroom_, knee_, ledCount_, peakBottom);
     computeExtents(info, pos, bottom, peakPos, peakBottom);
+}
+
+void CLEDVUMeter::drawVU_Vert(CDrawContext* context, VU_INFO* info)
+{
+    if (!context || !info)
+        return;
+    layOut(info);
     const CRect& r = info->rect;
     if (info->litLength > 0)
         blit(context, info, CRect(r.left, r.bottom + 1 - info->litLength, r.right, r.bottom),
@@ -267,11 +276,7 @@ void CLEDVUMeter::drawVU_Horiz(CDrawContext* context, VU_INFO* info)
 {
     if (!context || !info)
         return;
-    bool bottom = false;
-    bool peakBottom = false;
-    const float pos = scalePosition(info->level.load(kRelaxed), range_, headroom_, knee_, ledCount_, bottom);
-    const float peakPos = scalePosition(info->peak.load(kRelaxed), range_, headroom_, knee_, ledCount_, peakBottom);
-    computeExtents(info, pos, bottom, peakPos, peakBottom);
+    layOut(info);
     const CRect& r = info->rect;
     const double bw = info->channelBitmap ? info->channelBitmap->getWidth() : r.width();
     // A part longer than the bitmap starts one pixel in, at the bitmap's left edge.

@@ -49,7 +49,7 @@ public:
     // silence or as the top of the scale.
     virtual void setVUValue(float* values, int count);
     // As setVUValue at a given tick in ms (tests step the clock with it).
-    virtual void setVUValueAt(const float* values, int count, int64_t now);
+    void setVUValueAt(const float* values, int count, int64_t now);
     virtual void drawVU_Vert(CDrawContext* context, VU_INFO* info);
     virtual void drawVU_Horiz(CDrawContext* context, VU_INFO* info);
 
@@ -61,6 +61,10 @@ public:
     const VU_INFO& getInfo(int channel) const { return vuInfo_[channel < 0 ? 0 : (channel > 1 ? 1 : channel)]; }
 
 protected:
+    // The level and the held peak of a channel whose smoothed value was just updated.
+    virtual void updateLevel(VU_INFO& info, int64_t now, float step);
+    // LED extents of the record from its level and peak on the base scale.
+    void layOut(VU_INFO* info) const;
     // LED extents of the record from a scale position; t0 says the level is at the very bottom.
     void computeExtents(VU_INFO* info, float pos, bool bottom, float peakPos, bool peakBottom) const;
     // The smoothed value of one channel after input v (the shared first half of both update laws).

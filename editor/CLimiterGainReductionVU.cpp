@@ -16,37 +16,22 @@ CLimiterGainReductionVU::CLimiterGainReductionVU(const CRect& size, int channels
     knee_ = 1.0f;
 }
 
-void CLimiterGainReductionVU::setVUValueAt(const float* values, int count, int64_t now)
+// The reduction in dB; the peak holds the deepest value and recovers by the fall step.
+void CLimiterGainReductionVU::updateLevel(VU_INFO& info, int64_t now, float step)
 {
-    if (!values)
-        return;
-    const float step = fallStep(now);
-    const int n = std::min(channels_, count);
-    for (int i = 0; i < n; ++i) {
-        VU_INFO& info = vuInfo_[i];
-        float v = values[i];
-        // A gain factor: NaN or nothing reads as full reduction, never as an index off the scale.
-        if (!(v > 0.0f))
-            v = 0.0f;
-        else if (v > 1.0e6f)
-            v = 1.0e6f;
-        smooth(info, v);
-        float level = 20.0f * std::log10(info.value.load(kRelaxed));
-        if (!(level > -range_))
-            level = -range_;
-        else if (level > headroom_)
-            level = headroom_;
-        info.level.store(level, kRelaxed);
-        const float peak = info.peak.load(kRelaxed);
-        if (peak >= level) {
-            info.peak.store(level, kRelaxed);
-            info.peakTime.store(now, kRelaxed);
-        } else if (info.peakTime.load(kRelaxed) + 1000 < now) {
-            info.peak.store(peak + step, kRelaxed);
-        }
+    float level = 20.0f * std::log10(info.value.load(kRelaxed));
+    if (!(level > -range_))
+        level = -range_;
+    else if (level > headroom_)
+        level = headroom_;
+    info.level.store(level, kRelaxed);
+    const float peak = info.peak.load(kRelaxed);
+    if (peak >= level) {
+        info.peak.store(level, kRelaxed);
+        info.peakTime.store(now, kRelaxed);
+    } else if (info.peakTime.load(kRelaxed) + 1000 < now) {
+        info.peak.store(peak + step, kRelaxed);
     }
-    lastTick_.store(now + 40, kRelaxed);
-    markDirtyFromAnyThread();
 }
 
 void CLimiterGainReductionVU::drawVU_Vert(CDrawContext* context, VU_INFO* info)

@@ -13,8 +13,10 @@ public:
     CLimiterGainReductionVU(const CRect& size, int channels, int step, int marginStart, int marginEnd,
                             CBitmap* bitmap, CBitmap* bitmap2);
 
-    void setVUValueAt(const float* values, int count, int64_t now) override;
     void drawVU_Vert(CDrawContext* context, VU_INFO* info) override;
+
+protected:
+    void updateLevel(VU_INFO& info, int64_t now, float step) override;
 };
 
 } // namespace Ambri

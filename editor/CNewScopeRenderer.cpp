@@ -15,11 +15,6 @@ float rowOf(float v, float cy, float h)
     return float(int(cy - clamped * h)) + 0.5f;
 }
 
-agg::rgba8 toAgg(CColor c)
-{
-    return agg::rgba8(c.red, c.green, c.blue, c.alpha);
-}
-
 } // namespace
 
 const CNewScopeRenderer::layer_style_t& CNewScopeRenderer::defaultStyle()
@@ -96,8 +91,8 @@ void CNewScopeRenderer::drawLayer(CDrawContext* context, const CRect& area, int 
         if (DravixAGG* r = context->getAGGRenderer()) {
             const double ox = context->offset.x, oy = context->offset.y;
             r->fillLinearGradient(area.left + ox, area.top + oy, area.left + ox, area.bottom + oy,
-                                  toAgg(l.style.gradientTop), toAgg(l.style.gradientMiddle),
-                                  toAgg(l.style.gradientBottom));
+                                  aggColorFromCColor(l.style.gradientTop), aggColorFromCColor(l.style.gradientMiddle),
+                                  aggColorFromCColor(l.style.gradientBottom));
         }
     }
     for (int j = points_ - 1; j >= 0; --j)

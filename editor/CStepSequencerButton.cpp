@@ -1,6 +1,7 @@
 #include "editor/CStepSequencerButton.h"
 
 #include "editor/EditorPalette.h"
+#include "editor/PixelCentres.h"
 #include "framework/params/ParameterProperty.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
@@ -73,9 +74,7 @@ void CStepSequencerButton::draw(CDrawContext* context)
     context->setFillColor(lit ? kDisplayColor3 : kDisplayColor1);
     context->setFont(kNormalFont, 10, 0);
     context->setLineWidth(0.5);
-    const CRect r(std::floor(drawRect_.left) + 0.5, std::floor(drawRect_.top) + 0.5, std::floor(drawRect_.right) - 0.5,
-                  std::floor(drawRect_.bottom) - 0.5);
-    context->drawRoundRect(r, 2, (lit || hover_) ? kDrawFilledAndStroked : kDrawStroked);
+    context->drawRoundRect(pixelCentred(drawRect_), 2, (lit || hover_) ? kDrawFilledAndStroked : kDrawStroked);
     context->drawString(info_.label.c_str(), drawRect_, true, kTextAlignCenter);
     setDirty(false);
 }

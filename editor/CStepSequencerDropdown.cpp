@@ -1,6 +1,7 @@
 #include "editor/CStepSequencerDropdown.h"
 
 #include "editor/EditorPalette.h"
+#include "editor/PixelCentres.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
 
@@ -20,9 +21,7 @@ void CStepSequencerDropdown::draw(CDrawContext* context)
         return;
     const double L = rect_.left, T = rect_.top;
     context->setFillColor(kDisplayColor3);
-    context->drawRoundRect(CRect(std::floor(L + 1) + 0.5, std::floor(T + 1) + 0.5, std::floor(L + 44) - 0.5,
-                                 std::floor(T + 15) - 0.5),
-                           3, kDrawFilled);
+    context->drawRoundRect(pixelCentred(CRect(L + 1, T + 1, L + 44, T + 15)), 3, kDrawFilled);
     context->setFont(kNormalFont, 10, 0);
     context->setFontColor(kDisplayColor5);
     context->drawString(caption_, CRect(L, T + 16, rect_.right, rect_.bottom), true, kTextAlignCenter);

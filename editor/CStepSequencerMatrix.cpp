@@ -1,6 +1,7 @@
 #include "editor/CStepSequencerMatrix.h"
 
 #include "editor/EditorPalette.h"
+#include "editor/PixelCentres.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
 #include "gui/views/CFrame.h"
@@ -32,12 +33,6 @@ CColor withAlpha(CColor c, float factor)
 {
     c.alpha = static_cast<uint8_t>(int(float(c.alpha) * factor));
     return c;
-}
-
-CRect pixelCentred(const CRect& r)
-{
-    return CRect(std::floor(r.left) + 0.5, std::floor(r.top) + 0.5, std::floor(r.right) - 0.5,
-                 std::floor(r.bottom) - 0.5);
 }
 
 int clampedSteps(const CFXVorlane::SEQUENCER_INFO& s)

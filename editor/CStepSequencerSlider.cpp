@@ -1,6 +1,7 @@
 #include "editor/CStepSequencerSlider.h"
 
 #include "editor/EditorPalette.h"
+#include "editor/PixelCentres.h"
 #include "framework/params/ParameterProperty.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr long kLeft = 2;
 constexpr long kMiddle = 4;
 constexpr long kShift = 0x10;
-
-CRect pixelCentred(const CRect& r)
-{
-    return CRect(std::floor(r.left) + 0.5, std::floor(r.top) + 0.5, std::floor(r.right) - 0.5,
-                 std::floor(r.bottom) - 0.5);
-}
 
 } // namespace
 
