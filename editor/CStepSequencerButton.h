@@ -1,0 +1,54 @@
+#pragma once
+// A small text button of the step sequencer: kind 0 the sequencer's on/off toggle (bound to its
+// parameter), kind 1 the momentary button that clears the pattern.
+//
+// Threads: user-interface thread; parameterChanged may come from any thread and only stores the value
+// and asks for a redraw.
+
+#include "effect/CFXVorlane.h"
+#include "gui/views/CControl.h"
+
+#include <string>
+
+namespace Ambri {
+
+class CStepSequencerButton : public CControl {
+public:
+    struct BUTTON_INFO {
+        CRect rect;
+        std::string label;
+        long kind = 0;
+        CFXVorlane::SEQUENCER_INFO* sequencer = nullptr;
+        Zentil::ParameterProperty* property = nullptr;
+        bool momentary = false;
+    };
+
+    explicit CStepSequencerButton(const BUTTON_INFO& info);
+    CStepSequencerButton(const CStepSequencerButton& other);
+    ~CStepSequencerButton() override;
+
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseEntered(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
+    bool isTypeOf(const char* name) const override;
+    CView* newCopy() const override;
+    const char* getClassName() const override { return "CStepSequencerButton"; }
+    void setValue(float value) override;
+    void parameterChanged(Zentil::ParameterProperty* parameter) override;
+
+    bool isLit() const { return getValue() > 0.5f; }
+    bool isHovered() const { return hover_; }
+
+private:
+    void readout();
+
+    BUTTON_INFO info_;
+    bool hover_ = false;
+    bool listening_ = false;
+    CRect drawRect_;
+};
+
+} // namespace Ambri

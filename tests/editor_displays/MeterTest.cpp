@@ -1,0 +1,232 @@
+// LED level meters: ballistics on a stepped clock, the LED extents the drawing lights, the hand-over
+// from the audio thread, and bad values kept off the scale's ends.
+#include "ControlHarness.h"
+#include "DisplayImages.h"
+#include "Scenes.h"
+
+#include "editor/CLEDVUMeter.h"
+#include "editor/CLimiterGainReductionVU.h"
+#include "gui/controls/Ambri_AnimKnob.h"
+#include "gui/drawing/CBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Ambri;
+
+namespace {
+
+// The editor's level meter: 55 x 147, two channels of 28 LEDs of 5 pixels, range 48.
+CLEDVUMeter* levelMeter(CBitmap* left, CBitmap* right)
+{
+    auto* m = new CLEDVUMeter(CRect(10, 10, 65, 157), 2, 5, 5, 2, left, right);
+    m->setRange(48);
+    return m;
+}
+
+void feed(CLEDVUMeter& m, float v, int64_t now)
+{
+    float values[2] = {v, v};
+    m.setVUValueAt(values, 2, now);
+}
+
+} // namespace
+
+TEST(LevelMeter, BallisticsOnASteppedClock)
+{
+    CLEDVUMeter* m = levelMeter(nullptr, nullptr);
+    struct Step {
+        int64_t now;
+        float input;
+        float value;
+        float level;
+        float peak;
+    };
+    // Attack at once, 30 % release per update, the peak held 1000 ms, then 24 dB/s (0.96 dB per 40 ms).
+    const float l07 = 20.0f * std::log10(0.7f) + 48.0f;
+    const Step steps[] = {
+        {1000, 1.0f, 1.0f, 48.0f, 48.0f},
+        {1040, 0.0f, 0.7f, l07, 48.0f},
+        {1080, 0.0f, 0.49f, 20.0f * std::log10(0.49f) + 48.0f, 48.0f},
+        {2000, 0.0f, 0.343f, 20.0f * std::log10(0.343f) + 48.0f, 48.0f},  // held: 1000 + 1000 is not < 2000
+        {2040, 0.0f, 0.2401f, 20.0f * std::log10(0.2401f) + 48.0f, 47.04f},
+        {2080, 2.0f, 2.0f, 54.0f, 54.0f},  // +6 dB: the top, and the peak rises at once
+        {2120, 8.0f, 8.0f, 54.0f, 54.0f},  // clamped at range + headroom
+    };
+    for (const Step& s : steps) {
+        feed(*m, s.input, s.now);
+        SCOPED_TRACE(s.now);
+        EXPECT_NEAR(m->getInfo(0).value.load(), s.value, 1e-4);
+        EXPECT_NEAR(m->getInfo(0).level.load(), s.level, 1e-3);
+        EXPECT_NEAR(m->getInfo(0).peak.load(), s.peak, 1e-3);
+        EXPECT_NEAR(m->getInfo(1).peak.load(), s.peak, 1e-3);
+    }
+    m->forget();
+}
+
+TEST(LevelMeter, DecayLandsExactlyOnTheInputAndSilenceLightsNothing)
+{
+    CLEDVUMeter* m = levelMeter(nullptr, nullptr);
+    feed(*m, 1.0f, 100);
+    int64_t now = 100;
+    for (int i = 0; i < 40; ++i)
+        feed(*m, 0.0f, now += 40);
+    EXPECT_EQ(m->getInfo(0).value.load(), 0.0f);
+    EXPECT_EQ(m->getInfo(0).level.load(), 0.0f);
+    // Held until 1100 ms, then 0.96 dB per update from 1140 ms to 1700 ms.
+    EXPECT_NEAR(m->getInfo(0).peak.load(), 48.0f - 0.96f * 15, 1e-2);
+    m->forget();
+}
+
+TEST(LevelMeter, AClockGoingBackFallsNothing)
+{
+    CLEDVUMeter* m = levelMeter(nullptr, nullptr);
+    feed(*m, 1.0f, 5000);
+    feed(*m, 0.0f, 6000);
+    feed(*m, 0.0f, 6040);
+    const float peak = m->getInfo(0).peak.load();
+    EXPECT_NEAR(peak, 48.0f - 0.96f, 1e-3);
+    feed(*m, 0.0f, 6020);  // a tick earlier than the last one
+    EXPECT_EQ(m->getInfo(0).peak.load(), peak);
+    m->forget();
+}
+
+TEST(LevelMeter, BadValuesStayOnTheScale)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float input;
+        float level;
+    };
+    const Case cases[] = {{nan, 0.0f}, {-1.0f, 0.0f}, {-inf, 0.0f}, {inf, 54.0f}, {1e30f, 54.0f}};
+    for (const Case& c : cases) {
+        CLEDVUMeter* m = levelMeter(nullptr, nullptr);
+        feed(*m, c.input, 1000);
+        EXPECT_EQ(m->getInfo(0).level.load(), c.level) << c.input;
+        EXPECT_FALSE(std::isnan(m->getInfo(0).value.load()));
+        m->forget();
+    }
+    CLimiterGainReductionVU gr(CRect(0, 0, 10, 46), 1, 1, 11, 10, nullptr, nullptr);
+    gr.setRange(24);
+    gr.setHeadroom(0);
+    float bad[1] = {nan};
+    gr.setVUValueAt(bad, 1, 1000);
+    EXPECT_EQ(gr.getInfo(0).level.load(), -24.0f);
+}
+
+TEST(LevelMeter, MoreValuesThanChannelsUseTheFirstAndFewerKeepTheRest)
+{
+    CLEDVUMeter* m = levelMeter(nullptr, nullptr);
+    float three[3] = {0.5f, 0.25f, 1.0f};
+    m->setVUValueAt(three, 3, 1000);
+    float one[1] = {1.0f};
+    m->setVUValueAt(one, 1, 1040);
+    EXPECT_EQ(m->getInfo(0).value.load(), 1.0f);
+    EXPECT_EQ(m->getInfo(1).value.load(), 0.25f);
+    m->setVUValueAt(nullptr, 2, 1080);
+    m->setVUValueAt(three, -3, 1080);
+    EXPECT_EQ(m->getInfo(0).value.load(), 1.0f);
+    m->forget();
+}
+
+class MeterDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resources.add("VU_Left.png", DisplayTest::ledColumnPng(20, 147, 5, 40, 220, 60));
+        resources.add("VU_Right.png", DisplayTest::ledColumnPng(20, 147, 5, 40, 60, 220));
+        resources.add("VU_Limiter_GR.png", DisplayTest::ledColumnPng(10, 46, 1, 230, 60, 40));
+        left = getCBitmap("VU_Left.png");
+        right = getCBitmap("VU_Right.png");
+        limiter = getCBitmap("VU_Limiter_GR.png");
+    }
+    void TearDown() override
+    {
+        left->forget();
+        right->forget();
+        limiter->forget();
+    }
+    Scenes::MemoryResources resources;
+    CBitmap* left = nullptr;
+    CBitmap* right = nullptr;
+    CBitmap* limiter = nullptr;
+};
+
+TEST_F(MeterDrawing, LedExtentsFollowTheLevel)
+{
+    ControlTest::Harness h(120, 180);
+    h.frame->setBackgroundColor(MakeCColor(0, 0, 0));
+    CLEDVUMeter* m = levelMeter(left, right);
+    h.add(m);
+    EXPECT_EQ(m->getLedCount(), 28);
+    struct Case {
+        float input;
+        int litLength;
+        bool peak;
+    };
+    // Full scale: 0 dB at 85.7 % of the 27 positions (LED 23); +6 dB lights the whole column.
+    const Case cases[] = {{1.0f, 5 + 24 * 5, true}, {2.0f, 5 + 28 * 5, true}, {0.0f, 0, false}};
+    int64_t now = 1000;
+    for (const Case& c : cases) {
+        CLEDVUMeter* fresh = levelMeter(left, right);
+        h.add(fresh);
+        feed(*fresh, c.input, now += 40);
+        h.idle();
+        EXPECT_EQ(fresh->getInfo(0).litLength, c.litLength) << c.input;
+        EXPECT_EQ(fresh->getInfo(0).peakVisible, c.peak) << c.input;
+    }
+    // The lit part is cut from each channel's own bitmap; the rest shows the background.
+    feed(*m, 1.0f, now += 40);
+    h.idle();
+    const uint8_t* px = h.pixels();
+    const int stride = h.stride();
+    auto at = [&](int x, int y) { return px + y * stride + x * 4; };
+    EXPECT_GT(at(15, 148)[1], 150);  // left channel, green (BGRA)
+    EXPECT_GT(at(60, 148)[0], 150);  // right channel, blue
+    EXPECT_EQ(at(15, 12)[1], 0);     // above the lit part
+}
+
+TEST_F(MeterDrawing, GainReductionGrowsDownFromTheTop)
+{
+    ControlTest::Harness h(40, 60);
+    auto* gr = new CLimiterGainReductionVU(CRect(5, 5, 15, 51), 1, 1, 11, 10, limiter, nullptr);
+    gr->setRange(24);
+    gr->setHeadroom(0);
+    h.add(gr);
+    float half[1] = {0.5f};
+    gr->setVUValueAt(half, 1, 1000);
+    h.idle();
+    // A first update of about -6 dB: the 11-pixel margin and 7 one-pixel steps, the eighth partly lit.
+    EXPECT_EQ(gr->getInfo(0).litLength, 18);
+    EXPECT_GT(gr->getInfo(0).partialAlpha, 0);
+    EXPECT_EQ(gr->getInfo(0).partialStart, 18);
+    EXPECT_GT(h.pixels()[(5 + 15) * h.stride() + 8 * 4 + 2], 150);  // lit rows from the top (BGRA red)
+    EXPECT_LT(h.pixels()[(5 + 30) * h.stride() + 8 * 4 + 2], 100);
+    // A recovery shows at once; the deepest value stays marked for 1000 ms, then recovers 12 dB/s.
+    float one[1] = {1.0f};
+    gr->setVUValueAt(one, 1, 1040);
+    h.idle();
+    EXPECT_EQ(gr->getInfo(0).level.load(), 0.0f);
+    EXPECT_EQ(gr->getInfo(0).litLength, 0);
+    EXPECT_TRUE(gr->getInfo(0).peakVisible);
+    gr->setVUValueAt(one, 1, 2000);
+    EXPECT_NEAR(gr->getInfo(0).peak.load(), -6.02f, 0.01f);
+    gr->setVUValueAt(one, 1, 2040);
+    EXPECT_NEAR(gr->getInfo(0).peak.load(), -6.02f + 0.48f, 0.01f);
+}
+
+TEST_F(MeterDrawing, MissingBitmapDrawsPlainLeds)
+{
+    ControlTest::Harness h(80, 160);
+    h.frame->setBackgroundColor(MakeCColor(0, 0, 0));
+    CBitmap* missing = getCBitmap("no such image.png");
+    CLEDVUMeter* m = levelMeter(missing, nullptr);
+    missing->forget();
+    h.add(m);
+    feed(*m, 1.0f, 1000);
+    h.idle();
+    EXPECT_GT(h.pixels()[150 * h.stride() + 15 * 4 + 1], 100);
+}
