@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-CResourceStore2* g_ResourceStore2 = nullptr;
-Zentil::Resource::CResourceStore* g_ResourceStore = nullptr;
+thread_local CResourceStore2* g_ResourceStore2 = nullptr;
+thread_local Zentil::Resource::CResourceStore* g_ResourceStore = nullptr;
 
 void SetResourcePtr(const char* data, long size)
 {

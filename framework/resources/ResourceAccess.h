@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide access to the resource containers linked into the plug-in. One container is open at a time;
-// users open it, take what they need and close it within one operation on the main thread.
+// Access to the resource containers linked into the plug-in. One container is open at a time on each thread;
+// users open it, take what they need and close it within one operation on that thread.
 // A buffer returned by GetResource belongs to the container until closeResource or FreeResources.
 
 class CResourceStore2;
@@ -10,8 +10,9 @@ class CResourceStore;
 }
 } // namespace Zentil
 
-extern CResourceStore2* g_ResourceStore2;
-extern Zentil::Resource::CResourceStore* g_ResourceStore;
+// The current container of each thread: hosts create instances (which load their images) on any thread.
+extern thread_local CResourceStore2* g_ResourceStore2;
+extern thread_local Zentil::Resource::CResourceStore* g_ResourceStore;
 
 // Opens a container. A "RESOURCE2" container that was open before is closed, but the buffers it handed out
 // stay valid until closeResource or FreeResources.
