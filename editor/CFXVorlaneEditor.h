@@ -1,57 +1,118 @@
 #pragma once
-// The effect panel as far as the effect drives it: the audio thread only stores values and dirty flags
-// here; the window's idle picks them up. The views themselves come with the editor window.
+// The tape-stop effect's panel: the dials, switches, stop button and display area in the middle of the
+// window, each bound to a row of the effect's parameter table, and the display area switched between the
+// step sequencer and the curves display by the two display buttons. The effect creates it once and keeps
+// it; each editor window sizes it to the window and adds it to its frame.
+//
+// Threads: user-interface thread, except the four value-storing entry points setEnvelopePosition,
+// updateSequencer, notifySeqTrigger and updateScope, which the effect calls on the audio thread while the
+// open flag is set: they only store values and atomic flags; onIdle (the window's idle tick) picks them
+// up and touches the views. The audio thread never touches a view.
+
+#include "editor/CFXGenericEditor.h"
+#include "gui/views/CControlListener.h"
 
 #include <atomic>
-
-#include "framework/CFXGenericEditor.h"
 
 class CFXVorlane;
 
 namespace Ambri {
 
-class CFXVorlaneEditor : public CFXGenericEditor {
+class CActionButton;
+class CStopButton;
+
+extern CBitmap* gStopButton;   // "StopButton.png": released image above pressed image, 110 x 220
+extern CBitmap* gOnOffButton;  // "OnOff_Button.png": off above on, 29 pixels each
+extern CBitmap* gSwitchCurves; // "ButtonCurves.png": off above on, 26 pixels each
+extern CBitmap* gSwitchSeq;    // "ButtonSequencer.png": off above on, 26 pixels each
+extern CBitmap* gMiniDial;     // "MiniDial.png": 65 frames of 15 x 15
+extern CBitmap* gLED;          // "LongLED.png"
+
+// Tags of the display buttons.
+constexpr long kTagCurvesButton = ('B' << 24) | ('C' << 16) | ('R' << 8) | 'V';
+constexpr long kTagSequencerButton = ('B' << 24) | ('S' << 16) | ('E' << 8) | 'Q';
+
+class CFXVorlaneEditor : public CFXGenericEditor, public CControlListener {
 public:
     explicit CFXVorlaneEditor(CFXVorlane* effect);
     ~CFXVorlaneEditor() override;
+    CFXVorlaneEditor(const CFXVorlaneEditor&) = delete;
+    CFXVorlaneEditor& operator=(const CFXVorlaneEditor&) = delete;
 
-    // Set while the editor window shows the panel's views.
-    void setOpen(bool open) { mOpen.store(open, std::memory_order_release); }
-    bool isOpen() const { return mOpen.load(std::memory_order_acquire); }
+    // The display buttons: select the sequencer (BSEQ) or the curves display (BCRV).
+    void valueChanged(CControl* control) override;
+    // Every child takes the visibility; the display-area choice is applied again.
+    void setVisible(bool visible) override;
+    int getNumSyspageViews() override { return 1; }
+    // Index 0: a new additional settings view for the system page (owned by the caller); else null.
+    CView* getSyspageView(int index) override;
+    void onIdle() override;
 
-    // Audio thread: envelope position 0 ... 1 of the running power down or power up.
+    bool isTypeOf(const char* name) const override;
+    // A new panel on the same effect, with controls of its own.
+    CView* newCopy() const override;
+    const char* getClassName() const override { return "CFXVorlaneEditor"; }
+
+    // Audio thread: envelope position 0 (normal speed) ... 1 (stopped) for the curves display.
     void setEnvelopePosition(float position);
-    // Audio thread: the step grid follows the current step.
+    // Audio thread: the step grid follows the current step (redrawn at idle when visible).
     void updateSequencer();
-    // Audio thread: the stop button shows the state a sequencer step or a transport stop set.
+    // Audio thread: the stop button shows the state a sequencer step or a transport stop set (no
+    // parameter write, no gesture).
     void notifySeqTrigger(bool stopped);
     // Audio thread: new scope points are ready.
     void updateScope();
-    // Any thread: every view of the panel is to be redrawn (after a state load, say).
-    void setDirty(bool dirty) { mDirty.store(dirty, std::memory_order_release); }
+    // Any thread: every view of the panel is redrawn at the next idle tick (after a state load, say).
+    void requestRedraw() { redrawAll_.store(true, std::memory_order_release); }
+    bool takeDirty() { return redrawAll_.exchange(false, std::memory_order_acq_rel); }
 
-    // Main thread (idle): the stored values; the take* calls clear their flag.
-    float getEnvelopePosition() const { return mEnvelopePosition.load(std::memory_order_relaxed); }
-    bool takeEnvelopeDirty() { return mEnvelopeDirty.exchange(false, std::memory_order_acq_rel); }
-    bool takeSequencerDirty() { return mSequencerDirty.exchange(false, std::memory_order_acq_rel); }
-    bool takeScopeDirty() { return mScopeDirty.exchange(false, std::memory_order_acq_rel); }
-    bool takeDirty() { return mDirty.exchange(false, std::memory_order_acq_rel); }
+    // The stored values; the take* calls clear their flag (the idle tick uses them).
+    float getEnvelopePosition() const { return envelopePosition_.load(std::memory_order_relaxed); }
+    bool takeEnvelopeDirty() { return envelopeDirty_.exchange(false, std::memory_order_acq_rel); }
+    bool takeSequencerDirty() { return sequencerDirty_.exchange(false, std::memory_order_acq_rel); }
+    bool takeScopeDirty() { return scopeDirty_.exchange(false, std::memory_order_acq_rel); }
     // -1 until a trigger arrived, else 0 or 1 (the stop button's value).
-    int getStopButtonValue() const { return mStopButton.load(std::memory_order_relaxed); }
-    bool takeStopButtonDirty() { return mStopButtonDirty.exchange(false, std::memory_order_acq_rel); }
+    int getStopButtonValue() const { return stopButtonValue_.load(std::memory_order_relaxed); }
+    bool takeStopButtonDirty() { return stopButtonDirty_.exchange(false, std::memory_order_acq_rel); }
 
-    CFXVorlane* getEffect() const { return mVorlane; }
+    CFXVorlane* getEffect() const { return vorlane_; }
+    CView* getSequencer() const { return sequencer_; }
+    CView* getCurvesDisplay() const { return curvesDisplay_; }
+    CActionButton* getCurvesButton() const { return curvesButton_; }
+    CActionButton* getSequencerButton() const { return sequencerButton_; }
+    CStopButton* getStopButton() const { return stopButton_; }
+    bool showsSequencer() const { return showSequencer_ != 0; }
+
+    // createDial with a 70 x 14 field; a beat-time field here is the one with the menu triangle.
+    void createDial2(CView** dialOut, CView** fieldOut, int dialLeft, int dialTop, int fieldLeft, int fieldTop,
+                     Zentil::ParameterProperty* parameter, bool snap, bool beatTime, bool triangleOnTheLeft);
 
 private:
-    CFXVorlane* mVorlane;
-    std::atomic<bool> mOpen{false};
-    std::atomic<float> mEnvelopePosition{0.0f};
-    std::atomic<bool> mEnvelopeDirty{false};
-    std::atomic<bool> mSequencerDirty{false};
-    std::atomic<bool> mScopeDirty{false};
-    std::atomic<bool> mDirty{false};
-    std::atomic<int> mStopButton{-1};
-    std::atomic<bool> mStopButtonDirty{false};
+    void prepareControls();
+    void selectDisplay(long tag);
+
+    // The display area (CFXVorlaneEditorDisplays.cpp): the two views that share it and what the audio
+    // thread stored for the curves display.
+    CView* createSequencerView(const CRect& rect);
+    CView* createCurvesDisplayView(const CRect& rect);
+    void forwardEnvelopePosition(float position);
+    void forwardScope();
+
+    CFXVorlane* vorlane_;
+    CView* sequencer_ = nullptr;
+    CView* curvesDisplay_ = nullptr;
+    CActionButton* curvesButton_ = nullptr;
+    CActionButton* sequencerButton_ = nullptr;
+    int32_t showSequencer_ = 1;
+    CStopButton* stopButton_ = nullptr;
+
+    std::atomic<float> envelopePosition_{0.0f};
+    std::atomic<bool> envelopeDirty_{false};
+    std::atomic<bool> sequencerDirty_{false};
+    std::atomic<bool> scopeDirty_{false};
+    std::atomic<int> stopButtonValue_{-1};
+    std::atomic<bool> stopButtonDirty_{false};
+    std::atomic<bool> redrawAll_{false};
 };
 
 } // namespace Ambri

@@ -8,7 +8,7 @@
 #include "editor/CFXEditorWrapper.h"
 #include "effect/VorlaneParams.h"
 #include "framework/AudioBusInformation.h"
-#include "framework/CFXGenericEditor.h"
+#include "editor/CFXGenericEditor.h"
 #include "framework/CInsertFX.h"
 #include "framework/params/CPropertyManager.h"
 #include "framework/params/ParameterProperty.h"

@@ -131,7 +131,7 @@ bool CFXVorlane::applyDataChunk(const char* chunk, long length)
 
     Ambri::CFXVorlaneEditor* panel = getPanel();
     if (panel && panel->isOpen()) {
-        panel->setDirty(true);  // every view shows loaded values, not only the step grid
+        panel->requestRedraw();  // every view shows loaded values, not only the step grid
         panel->updateSequencer();
     }
     mLock.leave();

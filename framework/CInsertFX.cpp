@@ -1,6 +1,6 @@
 #include "framework/CInsertFX.h"
 
-#include "framework/CFXGenericEditor.h"
+#include "editor/CFXGenericEditor.h"
 #include "framework/ContentLocation.h"
 #include "framework/SlotTemplate.h"
 #include "framework/params/ParameterProperty.h"

@@ -7,7 +7,7 @@
 #include "tools/render_host/RenderOptions.h"
 
 #include "framework/AutomationSyncResolution.h"
-#include "framework/CFXGenericEditor.h"
+#include "editor/CFXGenericEditor.h"
 #include "framework/CInsertFX.h"
 #include "framework/presets/CSingleFXPresetInterface.h"
 

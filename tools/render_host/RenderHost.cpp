@@ -7,7 +7,7 @@
 #include "framework/ZentilHelpers.h"
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
-#include "framework/CFXGenericEditor.h"
+#include "editor/CFXGenericEditor.h"
 #include "framework/presets/CSingleFXPresetInterface.h"
 #include "framework/presets/CSinglePresetFile.h"
 #include "framework/resources/ResourceAccess.h"

@@ -1,0 +1,7 @@
+#include "editor/EditorPalette.h"
+
+namespace Ambri {
+
+const char* const gPreferenceContentLocation = "ContentLocation";
+
+} // namespace Ambri
