@@ -7,13 +7,15 @@
 namespace Core {
 namespace System {
 
-// 0 the desktop, 1 and 2 the local application-support folder, 3 the user's application-support folder.
+// 0 the desktop, 1 and 2 the local application-support folder, 3 the user's application-support folder,
+// 4 the user's download folder (home when there is none).
 typedef int osPathType;
 enum {
     kOSPathDesktop = 0,
     kOSPathLocalApplicationSupport = 1,
     kOSPathLocalApplicationSupport2 = 2,
-    kOSPathUserApplicationSupport = 3
+    kOSPathUserApplicationSupport = 3,
+    kOSPathDownloads = 4
 };
 
 // Writes the folder path with a trailing '/', then `suffix` when not null, into `destination` (at least 260

@@ -10,7 +10,8 @@ enum FolderKind {
     kFolderDesktop = 0,           // $XDG_DESKTOP_DIR, else ~/Desktop
     kFolderLocalAppSupport = 1,   // $XDG_DATA_HOME, else ~/.local/share
     kFolderLocalAppSupport2 = 2,  // same as 1
-    kFolderUserAppSupport = 3     // same as 1: Linux has no machine-wide folder the user may write
+    kFolderUserAppSupport = 3,    // same as 1: Linux has no machine-wide folder the user may write
+    kFolderDownloads = 4          // the XDG download folder when it exists as a folder, else HOME
 };
 
 // Writes the folder's path (no trailing '/', unless it is "/") into `path`.

@@ -1,0 +1,153 @@
+#include "SDKs/obrevo/CTcpConnection.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Obrevo {
+
+namespace {
+
+constexpr int kSliceMs = 50;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+CTcpConnection::CTcpConnection(const std::atomic<bool>* stop) : stop_(stop)
+{
+}
+
+CTcpConnection::~CTcpConnection()
+{
+    close();
+}
+
+void CTcpConnection::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool CTcpConnection::waitFor(short events, int timeoutMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (stopped())
+            return false;
+        pollfd pfd{fd_, events, 0};
+        const int ready = ::poll(&pfd, 1, kSliceMs);
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (Clock::now() >= deadline)
+            return false;
+    }
+}
+
+bool CTcpConnection::open(const char* host, unsigned short port, int timeoutMs)
+{
+    close();
+    if (host == nullptr || *host == '\0' || stopped())
+        return false;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    sockaddr_in address{};
+    std::memcpy(&address, found->ai_addr, sizeof address);
+    ::freeaddrinfo(found);
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd_ < 0)
+        return false;
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS || !waitFor(POLLOUT, timeoutMs)) {
+            close();
+            return false;
+        }
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+            close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CTcpConnection::sendAll(const char* data, size_t length, int timeoutMs)
+{
+    size_t sent = 0;
+    while (sent < length) {
+        if (fd_ < 0 || !waitFor(POLLOUT, timeoutMs))
+            return false;
+        const ssize_t n = ::send(fd_, data + sent, length - sent, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+long CTcpConnection::receive(char* buffer, size_t capacity, int timeoutMs)
+{
+    for (;;) {
+        if (fd_ < 0 || capacity == 0 || !waitFor(POLLIN, timeoutMs))
+            return -1;
+        const ssize_t n = ::recv(fd_, buffer, capacity, 0);
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+    }
+}
+
+bool splitHostPort(const char* text, char* host, size_t hostCapacity, unsigned short* port,
+                   unsigned short defaultPort)
+{
+    if (text == nullptr || hostCapacity == 0)
+        return false;
+    host[0] = '\0';
+    const char* colon = std::strchr(text, ':');
+    const size_t hostLength = colon ? static_cast<size_t>(colon - text) : std::strlen(text);
+    if (hostLength == 0 || hostLength >= hostCapacity)
+        return false;
+    unsigned long number = defaultPort;
+    if (colon != nullptr) {
+        const char* digits = colon + 1;
+        if (*digits == '\0' || std::strlen(digits) > 5)
+            return false;
+        number = 0;
+        for (const char* p = digits; *p; ++p) {
+            if (*p < '0' || *p > '9')
+                return false;
+            number = number * 10 + static_cast<unsigned long>(*p - '0');
+        }
+        if (number == 0 || number > 65535)
+            return false;
+    }
+    std::memcpy(host, text, hostLength);
+    host[hostLength] = '\0';
+    *port = static_cast<unsigned short>(number);
+    return true;
+}
+
+} // namespace Obrevo

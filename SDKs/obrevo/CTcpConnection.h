@@ -1,0 +1,39 @@
+#pragma once
+// A plain IPv4 TCP connection for the update library's clients. Every wait is cut into short slices so
+// that a stop flag raised by another thread ends connect, send and receive within about 50 ms, and each
+// call also gives up after its own time limit. Used by one thread (the client's worker); only the stop
+// flag is shared.
+
+#include <atomic>
+#include <cstddef>
+
+namespace Obrevo {
+
+class CTcpConnection {
+public:
+    // `stop` may be null; otherwise it must outlive the connection.
+    explicit CTcpConnection(const std::atomic<bool>* stop);
+    ~CTcpConnection();
+    CTcpConnection(const CTcpConnection&) = delete;
+    CTcpConnection& operator=(const CTcpConnection&) = delete;
+
+    // Looks the host up (IPv4; the lookup itself cannot be cut short) and connects. False on any failure.
+    bool open(const char* host, unsigned short port, int timeoutMs);
+    bool sendAll(const char* data, size_t length, int timeoutMs);
+    // Bytes read (> 0), 0 when the peer closed, -1 on an error, a stop or when nothing came in time.
+    long receive(char* buffer, size_t capacity, int timeoutMs);
+    void close();
+
+private:
+    bool waitFor(short events, int timeoutMs);
+    bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_acquire); }
+
+    const std::atomic<bool>* stop_;
+    int fd_ = -1;
+};
+
+// Splits "host" or "host:port" (the port 1 ... 65535). False for an empty host or a bad port.
+bool splitHostPort(const char* text, char* host, size_t hostCapacity, unsigned short* port,
+                   unsigned short defaultPort);
+
+} // namespace Obrevo

@@ -1,0 +1,175 @@
+#include "SDKs/obrevo/UpdateCheck.h"
+
+#include "SDKs/CORE/FileHelpers.h"
+#include "SDKs/CORE/System.h"
+#include "SDKs/obrevo/CResponseHeaderReader.h"
+#include "SDKs/obrevo/CResultParser.h"
+#include "SDKs/obrevo/CTcpConnection.h"
+#include "SDKs/obrevo/ChunkedBody.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Obrevo {
+
+const char* const gRequests[2] = {"update_available.php?WEB_ID=%s&VERSION=%s&INTERFACE=%s&PLATFORM=%s", ""};
+
+#if defined(__LP64__)
+const char* const platformStr = "LINUX_64";
+#else
+const char* const platformStr = "LINUX_32";
+#endif
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 10000;
+constexpr int kIdleTimeoutMs = 15000;
+constexpr size_t kMaxCacheFile = 16 * 1024;
+
+} // namespace
+
+std::string encodeRequestPath(const char* path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char* p = path ? path : ""; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ' ') {
+            out += '+';
+        } else if (c == ',' || c == ';' || c == ':' || c == '\'' || c < 0x20 || c >= 0x7f) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string buildUpdateCheckRequest(const char* host, unsigned short port, const char* webId,
+                                    const char* versionText, const char* interfaceText)
+{
+    char path[1024] = "/";
+    const int n = std::snprintf(path + 1, sizeof path - 1, gRequests[0], webId, versionText, interfaceText, platformStr);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path - 1)
+        return std::string();
+    std::string request = "GET " + encodeRequestPath(path) + " HTTP/1.0\r\n";
+    request += "Connection: close\r\n";
+    request += "Accept: */*\r\n";
+    request += "Host: " + std::string(host) + ":" + std::to_string(port) + "\r\n";
+    request += "User-Agent: qlbn-tesk/1.0\r\n";
+    request += "Content-Type: text/plain\r\n";
+    request += "Content-Length: 0\r\n";
+    request += "\r\n";
+    return request;
+}
+
+bool fetchUpdateReply(const char* host, unsigned short port, const std::string& request,
+                      const std::atomic<bool>* stop, std::string& body)
+{
+    body.clear();
+    if (request.empty())
+        return false;
+    CTcpConnection connection(stop);
+    if (!connection.open(host, port, kConnectTimeoutMs) || !connection.sendAll(request.data(), request.size(), kIdleTimeoutMs))
+        return false;
+
+    CResponseHeaderReader head;
+    std::string raw; // body bytes as they came
+    std::vector<char> buffer(4096);
+    bool headDone = false;
+    for (;;) {
+        const long n = connection.receive(buffer.data(), buffer.size(), kIdleTimeoutMs);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break; // the server closed
+        size_t used = 0;
+        if (!headDone) {
+            const CResponseHeaderReader::Result r = head.feed(buffer.data(), static_cast<size_t>(n), &used);
+            if (r == CResponseHeaderReader::kFailed)
+                return false;
+            if (r == CResponseHeaderReader::kNeedMore)
+                continue;
+            headDone = true;
+            if (head.statusCode() != 200 || head.contentLength() > static_cast<int64_t>(kMaxReplyBody))
+                return false;
+        }
+        raw.append(buffer.data() + used, static_cast<size_t>(n) - used);
+        if (head.chunked()) {
+            if (raw.size() > kMaxReplyBody * 2)
+                return false;
+            std::string decoded;
+            if (decodeChunkedBody(raw.data(), raw.size(), kMaxReplyBody, decoded)) {
+                body.swap(decoded);
+                return !body.empty();
+            }
+            continue;
+        }
+        if (head.contentLength() >= 0 && raw.size() >= static_cast<size_t>(head.contentLength())) {
+            raw.resize(static_cast<size_t>(head.contentLength()));
+            break;
+        }
+        if (raw.size() > kMaxReplyBody)
+            return false;
+    }
+    if (!headDone || head.chunked())
+        return false; // closed before the head ended, or before the last chunk
+    if (head.contentLength() >= 0 && raw.size() < static_cast<size_t>(head.contentLength()))
+        return false; // closed early
+    body.swap(raw);
+    return !body.empty();
+}
+
+UpdateReply parseUpdateReply(const char* body, size_t length)
+{
+    UpdateReply reply;
+    const int bounded = length > kMaxReplyBody ? static_cast<int>(kMaxReplyBody) : static_cast<int>(length);
+    CResultParser parser(body, bounded);
+    reply.productPage = parser.getValueForKey_string("PRODUCT_PAGE");
+    reply.update = parser.getValueForKey_bool("UPDATE");
+    if (reply.update) {
+        reply.url = parser.getValueForKey_string("URL");
+        if (reply.url.compare(0, 7, "http://") == 0)
+            reply.url.erase(0, 7);
+    }
+    return reply;
+}
+
+bool cacheFilePath(const char* productName, std::string& path)
+{
+    char folder[2048];
+    if (!Core::System::getOSPath(folder, sizeof folder, Core::System::kOSPathUserApplicationSupport, nullptr))
+        return false;
+    path = std::string(folder) + "Orlimax/" + productName + "/0.cache";
+    return true;
+}
+
+void writeCacheFile(const char* productName, const std::string& productPage)
+{
+    std::string path;
+    if (!cacheFilePath(productName, path))
+        return;
+    Core::File::mkDirRecursive(path.substr(0, path.rfind('/')).c_str());
+    std::string text = "PRODUCT_PAGE=" + productPage + "\n";
+    Core::File::saveBufferToFile(path.c_str(), &text[0], static_cast<unsigned int>(text.size()));
+}
+
+std::string readCacheFile(const char* productName)
+{
+    std::string path;
+    if (!cacheFilePath(productName, path))
+        return std::string();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return std::string();
+    std::vector<char> text(kMaxCacheFile);
+    const size_t n = std::fread(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    CResultParser parser(text.data(), static_cast<int>(n));
+    return parser.getValueForKey_string("PRODUCT_PAGE");
+}
+
+} // namespace Obrevo

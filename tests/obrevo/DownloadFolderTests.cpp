@@ -1,0 +1,45 @@
+#include "SDKs/CORE/FileHelpers.h"
+#include "SDKs/CORE/System.h"
+#include "tests/core/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string downloadFolder()
+{
+    char path[2048];
+    return Core::System::getOSPath(path, sizeof path, Core::System::kOSPathDownloads, nullptr) ? path : "<none>";
+}
+
+TEST(DownloadFolder, XdgFolderWhenItExistsElseHome)
+{
+    TestSupport::TempHome home;
+    const std::string root = home.root();
+    ::unsetenv("XDG_DOWNLOAD_DIR");
+    EXPECT_EQ(root + "/", downloadFolder()) << "no download folder: home";
+
+    // user-dirs.dirs names it relative to $HOME; it counts only once it exists.
+    Core::File::mkDirRecursive((root + "/config").c_str());
+    FILE* f = std::fopen((root + "/config/user-dirs.dirs").c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fputs("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n", f);
+    std::fclose(f);
+    EXPECT_EQ(root + "/", downloadFolder());
+    Core::File::mkDirRecursive((root + "/Fetched").c_str());
+    EXPECT_EQ(root + "/Fetched/", downloadFolder());
+
+    // The variable wins when it names an existing folder; a relative one is ignored.
+    Core::File::mkDirRecursive((root + "/Env").c_str());
+    ::setenv("XDG_DOWNLOAD_DIR", (root + "/Env").c_str(), 1);
+    EXPECT_EQ(root + "/Env/", downloadFolder());
+    ::setenv("XDG_DOWNLOAD_DIR", "Env", 1);
+    EXPECT_EQ(root + "/Fetched/", downloadFolder());
+    ::unsetenv("XDG_DOWNLOAD_DIR");
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "SDKs/obrevo/CSimpleHTTPDownloader.h"
+#include "SDKs/obrevo/DownloadFile.h"
+#include "tests/core/TempHome.h"
+#include "tests/obrevo/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TestSupport::LoopbackServer;
+
+// What the callback saw, from whichever thread.
+struct Reports {
+    std::mutex lock;
+    std::vector<int> codes;
+    std::vector<float> progress;
+    int confirmAnswer = 1;
+
+    static int callback(void* user, int code, int, float value, void*)
+    {
+        Reports& self = *static_cast<Reports*>(user);
+        std::lock_guard<std::mutex> guard(self.lock);
+        self.codes.push_back(code);
+        if (code == 1)
+            self.progress.push_back(value);
+        return code == 3 ? self.confirmAnswer : 0;
+    }
+    int last()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return codes.empty() ? 0 : codes.back();
+    }
+    int count(int code)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        int n = 0;
+        for (int c : codes)
+            n += c == code;
+        return n;
+    }
+};
+
+std::string payload(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131u) >> 3);
+    return bytes;
+}
+
+TEST(MiniHTTP, RequestBytesForAPathWithBlanks)
+{
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) { c.send(LoopbackServer::reply(200, "ok")); });
+    Obrevo::CSimpleHTTPDownloader downloader;
+    void* body = nullptr;
+    int length = 0;
+    ASSERT_EQ(0, downloader.DownloadFromURL("127.0.0.1", server.port(), "%s", &body, &length, nullptr, nullptr,
+                                            "dir/my file%41.deb"));
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ("ok", std::string(static_cast<char*>(body), static_cast<size_t>(length)));
+    std::free(body);
+    ASSERT_EQ(1u, server.requests().size());
+    EXPECT_EQ("GET /dir/my%20file%41.deb HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n",
+              server.requests()[0]);
+}
+
+TEST(Downloader, CompleteFileWithProgress)
+{
+    TestSupport::TempHome home;
+    const std::string content = payload(300000);
+    Reports reports;
+    LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) {
+        // Half, then the rest once progress has been seen.
+        const std::string all = LoopbackServer::reply(200, content);
+        c.send(all.substr(0, all.size() / 2));
+        for (int i = 0; i < 20000 && reports.count(1) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c.send(all.substr(all.size() / 2));
+    });
+    Obrevo::CSimpleHTTPDownloader downloader;
+    const std::string destination = home.root() + "/installer.deb";
+    std::string written;
+    EXPECT_EQ(0, downloader.DownloadFromURLToFile("127.0.0.1", server.port(), "dl/installer.deb", destination.c_str(),
+                                                  &written, &Reports::callback, &reports));
+    EXPECT_EQ(destination, written);
+    EXPECT_EQ(content, TestSupport::readFile(destination));
+    struct stat st;
+    ASSERT_EQ(0, ::stat(destination.c_str(), &st));
+    EXPECT_EQ(0, st.st_mode & 0111) << "a download is never executable";
+    EXPECT_GE(reports.count(3), 1);
+    EXPECT_EQ(1, reports.count(2));
+    EXPECT_EQ(0, reports.count(4));
+    EXPECT_EQ(2, reports.last()) << "finished comes last, after the file is written";
+    ASSERT_FALSE(reports.progress.empty());
+    for (size_t i = 0; i < reports.progress.size(); ++i) {
+        EXPECT_GE(reports.progress[i], 0.0f);
+        EXPECT_LE(reports.progress[i], 1.0f);
+        if (i > 0) {
+            EXPECT_GE(reports.progress[i], reports.progress[i - 1]);
+        }
+    }
+}
+
+TEST(Downloader, ExistingFilesAreNeverReplaced)
+{
+    TestSupport::TempHome home;
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) { c.send(LoopbackServer::reply(200, "new")); });
+    const std::string destination = home.root() + "/setup.tar.gz";
+    const std::string other = home.root() + "/elsewhere";
+    {
+        FILE* f = std::fopen(destination.c_str(), "wb");
+        std::fputs("mine", f);
+        std::fclose(f);
+    }
+    // A link in the way is not followed either.
+    ASSERT_EQ(0, ::symlink(other.c_str(), (home.root() + "/setup.tar-1.gz").c_str()));
+    Obrevo::CSimpleHTTPDownloader downloader;
+    std::string written;
+    ASSERT_EQ(0, downloader.DownloadFromURLToFile("127.0.0.1", server.port(), "setup.tar.gz", destination.c_str(),
+                                                  &written, nullptr, nullptr));
+    EXPECT_EQ(home.root() + "/setup.tar-2.gz", written);
+    EXPECT_EQ("new", TestSupport::readFile(written));
+    EXPECT_EQ("mine", TestSupport::readFile(destination));
+    EXPECT_FALSE(TestSupport::exists(other));
+}
+
+struct FailRow {
+    const char* name;
+    std::string wire;
+};
+
+TEST(Downloader, BadRepliesFailAndLeaveNoFile)
+{
+    TestSupport::TempHome home;
+    const FailRow rows[] = {
+        {"closed early", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(400, 'a')},
+        {"no length", "HTTP/1.1 200 OK\r\n\r\n" + std::string(100, 'a')},
+        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\naaaa"},
+        {"overflowing length", "HTTP/1.1 200 OK\r\nContent-Length: 18446744073709551616\r\n\r\naaaa"},
+        {"huge length", "HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\naaaa"},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 4\r\n\r\n4\r\naaaa\r\n0\r\n\r\n"},
+        {"empty body", LoopbackServer::reply(200, "")},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n"},
+        {"redirect", LoopbackServer::reply(301, "moved", "Location: http://elsewhere/x\r\n")},
+        {"not found", LoopbackServer::reply(404, "none")},
+        {"long header line", "HTTP/1.1 200 OK\r\nX: " + std::string(5000, 'x') + "\r\nContent-Length: 1\r\n\r\na"},
+        {"not http", "220 mail.example ESMTP\r\n"},
+        {"silence", ""},
+    };
+    for (const FailRow& row : rows) {
+        LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) { c.send(row.wire); });
+        Obrevo::CSimpleHTTPDownloader downloader;
+        Reports reports;
+        const std::string destination = home.root() + "/file.deb";
+        EXPECT_NE(0, downloader.DownloadFromURLToFile("127.0.0.1", server.port(), "file.deb", destination.c_str(),
+                                                      nullptr, &Reports::callback, &reports))
+            << row.name;
+        EXPECT_EQ(4, reports.last()) << row.name;
+        EXPECT_EQ(0, reports.count(2)) << row.name;
+        EXPECT_TRUE(TestSupport::listNames(home.root()).empty()) << row.name;
+    }
+}
+
+TEST(Downloader, RefusesWhatDoesNotFit)
+{
+    Obrevo::CSimpleHTTPDownloader downloader;
+    void* body = nullptr;
+    int length = 0;
+    const std::string longPath(300, 'p');
+    EXPECT_EQ(1, downloader.DownloadFromURL("127.0.0.1", 9, "%s", &body, &length, nullptr, nullptr, longPath.c_str()));
+    EXPECT_EQ(1, downloader.DownloadFromURL("127.0.0.1", 9, "%s", &body, &length, nullptr, nullptr, "a\r\nX: y"));
+    EXPECT_EQ(1, downloader.DownloadFromURL("", 9, "%s", &body, &length, nullptr, nullptr, "a"));
+    EXPECT_EQ(nullptr, body);
+    EXPECT_EQ(0, length);
+}
+
+TEST(Downloader, UnconfirmedBodyWaitsUntilShutDown)
+{
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
+        c.send(LoopbackServer::reply(200, "body"));
+        c.stall();
+    });
+    Obrevo::CSimpleHTTPDownloader downloader;
+    Reports reports;
+    reports.confirmAnswer = 0;
+    std::atomic<int> result{-1};
+    std::thread caller([&] {
+        void* body = nullptr;
+        int length = 0;
+        result = downloader.DownloadFromURL("127.0.0.1", server.port(), "x", &body, &length, &Reports::callback, &reports);
+        std::free(body);
+    });
+    while (reports.count(3) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    downloader.shutDown();
+    caller.join();
+    EXPECT_EQ(1, result.load());
+    EXPECT_EQ(4, reports.last());
+    // Once shut down, the downloader refuses new work.
+    void* body = nullptr;
+    int length = 0;
+    EXPECT_EQ(1, downloader.DownloadFromURL("127.0.0.1", server.port(), "x", &body, &length, nullptr, nullptr));
+}
+
+TEST(Downloader, ShutDownCancelsAStalledBody)
+{
+    TestSupport::TempHome home;
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
+        c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(1000, 'a'));
+        c.stall();
+    });
+    auto downloader = std::make_unique<Obrevo::CSimpleHTTPDownloader>();
+    Reports reports;
+    std::atomic<int> result{-1};
+    const std::string destination = home.root() + "/stalled.deb";
+    std::thread caller([&] {
+        result = downloader->DownloadFromURLToFile("127.0.0.1", server.port(), "stalled.deb", destination.c_str(),
+                                                   nullptr, &Reports::callback, &reports);
+    });
+    while (reports.count(1) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    downloader->shutDown();
+    caller.join();
+    downloader.reset();
+    EXPECT_EQ(1, result.load());
+    EXPECT_EQ(4, reports.last());
+    EXPECT_FALSE(TestSupport::exists(destination));
+}
+
+} // namespace

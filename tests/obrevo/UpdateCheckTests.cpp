@@ -1,0 +1,116 @@
+#include "SDKs/obrevo/UpdateCheck.h"
+#include "tests/core/TempHome.h"
+#include "tests/obrevo/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using TestSupport::LoopbackServer;
+
+TEST(UpdateCheckRequest, BytesOnTheWire)
+{
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
+        c.send(LoopbackServer::reply(200, "UPDATE=0\n"));
+    });
+    const std::string request = Obrevo::buildUpdateCheckRequest("127.0.0.1", server.port(), "VORLANE", "1.0.5", "");
+    std::string body;
+    ASSERT_TRUE(Obrevo::fetchUpdateReply("127.0.0.1", server.port(), request, nullptr, body));
+    EXPECT_EQ("UPDATE=0\n", body);
+    const std::string expected = "GET /update_available.php?WEB_ID=VORLANE&VERSION=1.0.5&INTERFACE=&PLATFORM=" +
+                                 std::string(Obrevo::platformStr) + " HTTP/1.0\r\n"
+                                 "Connection: close\r\n"
+                                 "Accept: */*\r\n"
+                                 "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
+                                 "User-Agent: qlbn-tesk/1.0\r\n"
+                                 "Content-Type: text/plain\r\n"
+                                 "Content-Length: 0\r\n"
+                                 "\r\n";
+    ASSERT_EQ(1u, server.requests().size());
+    EXPECT_EQ(expected, server.requests()[0]);
+}
+
+TEST(UpdateCheckRequest, PathEncoding)
+{
+    EXPECT_EQ("/a+b%2C%3B%3A%27%C3%A9%0D%0A%7F&x=y?z/", Obrevo::encodeRequestPath("/a b,;:'\xC3\xA9\r\n\x7f&x=y?z/"));
+    const std::string request = Obrevo::buildUpdateCheckRequest("h", 80, "WEB ID", "1.0.5", "i:f");
+    EXPECT_EQ(0u, request.find("GET /update_available.php?WEB_ID=WEB+ID&VERSION=1.0.5&INTERFACE=i%3Af&PLATFORM="));
+    EXPECT_NE(std::string::npos, request.find("\r\nHost: h:80\r\n"));
+}
+
+struct ReplyRow {
+    const char* name;
+    std::string wire; // everything the server sends
+    bool replied;
+    bool update;
+    std::string url;
+    std::string page;
+};
+
+TEST(UpdateCheckReply, Table)
+{
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                "9\r\nUPDATE=1\n\r\n13\r\nURL=http://h/i.deb\n\r\n0\r\n\r\n";
+    const ReplyRow rows[] = {
+        {"update", LoopbackServer::reply(200, "PRODUCT_PAGE=p\nUPDATE=1\nURL=http://h.example/dl/i.deb\n"), true, true,
+         "h.example/dl/i.deb", "p"},
+        {"url without prefix", LoopbackServer::reply(200, "UPDATE = 1\r\nURL=h/i.deb\r\n"), true, true, "h/i.deb", ""},
+        {"update without url", LoopbackServer::reply(200, "UPDATE=1\n"), true, true, "", ""},
+        {"no update", LoopbackServer::reply(200, "UPDATE=0\nURL=h/i.deb\nPRODUCT_PAGE=p\n"), true, false, "", "p"},
+        {"missing keys", LoopbackServer::reply(200, "hello\n"), true, false, "", ""},
+        {"https stays", LoopbackServer::reply(200, "UPDATE=1\nURL=https://h/i\n"), true, true, "https://h/i", ""},
+        {"http/1.0 until close", "HTTP/1.0 200 OK\r\n\r\nUPDATE=1\nURL=h/x\n", true, true, "h/x", ""},
+        {"chunked", chunked, true, true, "h/i.deb", ""},
+        {"not found", LoopbackServer::reply(404, "UPDATE=1\nURL=h/x\n"), false, false, "", ""},
+        {"redirect", LoopbackServer::reply(301, "", "Location: http://elsewhere/\r\n"), false, false, "", ""},
+        {"empty body", LoopbackServer::reply(200, ""), false, false, "", ""},
+        {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nUPDATE=1\n", false, false, "", ""},
+        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nUPDATE=1\n", false, false, "", ""},
+        {"huge length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999\r\n\r\nUPDATE=1\n", false, false, "", ""},
+        {"huge body", "HTTP/1.0 200 OK\r\n\r\n" + std::string(Obrevo::kMaxReplyBody + 10, 'x'), false, false, "", ""},
+        {"cut chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nUPDATE=1\n", false, false, "", ""},
+        {"garbage", "SSH-2.0-OpenSSH\r\n", false, false, "", ""},
+        {"nothing", "", false, false, "", ""},
+    };
+    for (const ReplyRow& row : rows) {
+        LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) { c.send(row.wire); });
+        const std::string request = Obrevo::buildUpdateCheckRequest("127.0.0.1", server.port(), "VORLANE", "1.0.5", "");
+        std::string body;
+        const bool replied = Obrevo::fetchUpdateReply("127.0.0.1", server.port(), request, nullptr, body);
+        EXPECT_EQ(row.replied, replied) << row.name;
+        if (!replied)
+            continue;
+        const Obrevo::UpdateReply reply = Obrevo::parseUpdateReply(body.data(), body.size());
+        EXPECT_EQ(row.update, reply.update) << row.name;
+        EXPECT_EQ(row.url, reply.url) << row.name;
+        EXPECT_EQ(row.page, reply.productPage) << row.name;
+    }
+}
+
+TEST(UpdateCheckReply, NoServerListening)
+{
+    unsigned short port;
+    {
+        LoopbackServer server([](LoopbackServer::Connection&, const std::string&) {});
+        port = server.port();
+    }
+    std::string body;
+    EXPECT_FALSE(Obrevo::fetchUpdateReply("127.0.0.1", port, "GET / HTTP/1.0\r\n\r\n", nullptr, body));
+}
+
+TEST(UpdateCheckCache, WrittenAndReadBack)
+{
+    TestSupport::TempHome home;
+    EXPECT_EQ("", Obrevo::readCacheFile("QUENTA Vorlane"));
+    Obrevo::writeCacheFile("QUENTA Vorlane", "https://example.invalid/vorlane");
+    const std::string path = home.root() + "/data/Orlimax/QUENTA Vorlane/0.cache";
+    EXPECT_EQ("PRODUCT_PAGE=https://example.invalid/vorlane\n", TestSupport::readFile(path));
+    EXPECT_EQ("https://example.invalid/vorlane", Obrevo::readCacheFile("QUENTA Vorlane"));
+    Obrevo::writeCacheFile("QUENTA Vorlane", "");
+    EXPECT_EQ("PRODUCT_PAGE=\n", TestSupport::readFile(path));
+    EXPECT_EQ("", Obrevo::readCacheFile("QUENTA Vorlane"));
+}
+
+} // namespace
