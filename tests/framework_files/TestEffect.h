@@ -1,7 +1,7 @@
 #pragma once
 // A two-parameter effect over the insert-effect base, with an optional panel, for the preset tests.
 
-#include "framework/CFXGenericEditor.h"
+#include "editor/CFXGenericEditor.h"
 #include "framework/CInsertFX.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/params/ParameterPropertySetup.h"
