@@ -50,7 +50,9 @@ bool isPlainAbsoluteFilePath(const std::string& path)
             return false;
         start = end + 1;
     }
-    return isSafePresetName(lastPathComponent(path.c_str()));
+    // The preset list never shows names that begin with '.'.
+    const char* name = lastPathComponent(path.c_str());
+    return name[0] != '.' && isSafePresetName(name);
 }
 
 } // namespace
@@ -547,10 +549,11 @@ void CPresetBrowser::doSavePresetAs()
     std::string path = selector.getSelectedFile(0);
     if (ext.empty() || ext[0] != '.')
         ext = "." + ext;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const bool plain = isPlainAbsoluteFilePath(path);
     if (!checkFileExtention(path.c_str(), ext.c_str()))
         path += ext;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (!isPlainAbsoluteFilePath(path)) {
+    if (!plain || !isPlainAbsoluteFilePath(path)) {
         showMessageBox_OK("Error!", "Not a valid preset file name:\n%s", path.c_str());
         return;
     }
