@@ -1,6 +1,7 @@
 #include "editor/CSysPage.h"
 
 #include "editor/CContentLocationView.h"
+#include "editor/ArcDialDrawing.h"
 #include "editor/EditorPalette.h"
 #include "framework/ZentilOS.h"
 #include "gui/drawing/CDrawContext.h"
@@ -64,15 +65,7 @@ CLimiterView::CCircDial::~CCircDial() = default;
 void CLimiterView::CCircDial::draw(CDrawContext* context)
 {
     const CRect arc(size_.left - 3, size_.top - 3, size_.right + 3, size_.bottom + 3);
-    float sweep = 290.0f * getValue();
-    if (sweep < 0)
-        sweep += 360.0f;
-    context->setFrameColor(kDisplayColor2);
-    context->setLineWidth(6);
-    context->drawArc(arc, 125.0f, 290.0f, kDrawStroked);
-    context->setLineWidth(4);
-    context->setFrameColor(kDisplayColor5);
-    context->drawArc(arc, 125.0f, sweep, kDrawStroked);
+    drawArcDial(context, arc, getValue());
     setDirty(false);
 }
 
