@@ -1,5 +1,6 @@
 #include "editor/CAdditionalSystemPageView.h"
 
+#include "editor/ArcDialDrawing.h"
 #include "editor/EditorPalette.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "effect/CFXVorlane.h"
@@ -47,15 +48,7 @@ CAdditionalSystemPageView::CCircDial::~CCircDial() = default;
 void CAdditionalSystemPageView::CCircDial::draw(CDrawContext* context)
 {
     const CRect arc(size_.left + 4, size_.top + 4, size_.right - 4, size_.bottom - 4);
-    float sweep = 290.0f * getValue();
-    if (sweep < 0)
-        sweep += 360.0f;
-    context->setFrameColor(kDisplayColor2);
-    context->setLineWidth(6);
-    context->drawArc(arc, 125.0f, 290.0f, kDrawStroked);
-    context->setLineWidth(4);
-    context->setFrameColor(kDisplayColor5);
-    context->drawArc(arc, 125.0f, sweep, kDrawStroked);
+    drawArcDial(context, arc, getValue());
     setDirty(false);
 }
 

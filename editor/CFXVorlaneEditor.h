@@ -62,6 +62,8 @@ public:
     void notifySeqTrigger(bool stopped);
     // Audio thread: new scope points are ready.
     void updateScope();
+    // A mark from another thread (a state load, say) redraws every view of the panel.
+    void applyDirtyFromAnyThread() override { invalid(); }
 
     // The stored values; the take* calls clear their flag (the idle tick uses them).
     float getEnvelopePosition() const { return envelopePosition_.load(std::memory_order_relaxed); }

@@ -119,7 +119,8 @@ CDiruvudev_ZentilPlugin::CDiruvudev_ZentilPlugin(Zentil::ZentilCallback* callbac
         params_[i]->AddListener(this, true);
     }
 
-    editor_.reset(new CFXEditorWrapper(this));
+    editorWrapper_ = new CFXEditorWrapper(this);
+    setEditor(editorWrapper_);
 
     limiter_.setSampleRate(44100.0f);
     limiter_.setLookAhead(kLookAheadMs);
@@ -132,7 +133,9 @@ CDiruvudev_ZentilPlugin::CDiruvudev_ZentilPlugin(Zentil::ZentilCallback* callbac
 
 CDiruvudev_ZentilPlugin::~CDiruvudev_ZentilPlugin()
 {
-    editor_.reset();
+    // The editor goes before the effect whose panel it shows.
+    destroyEditor();
+    editorWrapper_ = nullptr;
     delete effect_;
     effect_ = nullptr;
     DSP::MEMORY::freeBuffer(inputCopy_[0]);
@@ -282,7 +285,7 @@ void CDiruvudev_ZentilPlugin::setBypass(bool on)
         resume();
     bypassRequest_.store(on, std::memory_order_release);
     if (editorOpen())
-        editor_->setBypassState(on);
+        editorWrapper_->setBypassState(on);
 }
 
 void CDiruvudev_ZentilPlugin::applyHandOvers()
@@ -305,7 +308,7 @@ void CDiruvudev_ZentilPlugin::applyHandOvers()
 
 bool CDiruvudev_ZentilPlugin::editorOpen() const
 {
-    return editor_ && editor_->isOpen();
+    return editorWrapper_ && editorWrapper_->isOpen();
 }
 
 // ---- audio -----------------------------------------------------------------------------------------
@@ -363,7 +366,7 @@ void CDiruvudev_ZentilPlugin::processChunk(float* inL, float* inR, float* outL, 
         raisePeak(bypassPeak_[0], channelPeak(inputCopy_[0], n));
         raisePeak(bypassPeak_[1], channelPeak(inputCopy_[1], n));
         if (editorOpen())
-            editor_->notifyProcessedSamples(n, getSampleRate());
+            editorWrapper_->notifyProcessedSamples(n, getSampleRate());
         latencyDelay_->process(inputCopy_[0], inputCopy_[1], outL, outR, count);
         return;
     }
@@ -379,7 +382,7 @@ void CDiruvudev_ZentilPlugin::processChunk(float* inL, float* inR, float* outL, 
     }
     outputGain_.processReplaceMinMax(outputs, n);
     if (editorOpen())
-        editor_->notifyProcessedSamples(n, getSampleRate());
+        editorWrapper_->notifyProcessedSamples(n, getSampleRate());
 }
 
 // ---- meters and editor -----------------------------------------------------------------------------
@@ -494,6 +497,6 @@ bool CDiruvudev_ZentilPlugin::applyDataChunk(const char* data, long length)
         effect_->setPresetName(text);
     }
     if (editorOpen())
-        editor_->updateData();
+        editorWrapper_->updateData();
     return true;
 }

@@ -87,7 +87,7 @@ public:
     const char* getFXName();
 
     CInsertFX* getEffect() const { return effect_; }
-    CFXEditorWrapper* getEditorWrapper() const { return editor_.get(); }
+    CFXEditorWrapper* getEditorWrapper() const { return editorWrapper_; }
     bool isLimiterOff() const { return limiterOffRequest_.load(std::memory_order_acquire); }
 
 private:
@@ -99,7 +99,8 @@ private:
     bool editorOpen() const;
 
     CInsertFX* effect_ = nullptr;
-    std::unique_ptr<CFXEditorWrapper> editor_;
+    // Owned through the plug-in object's editor slot (hosts reach it through getEditor).
+    CFXEditorWrapper* editorWrapper_ = nullptr;
     DSP::CGain inputGain_;
     DSP::CGain outputGain_;
     Zentil::ParameterProperty* params_[kShellParamCount] = {};

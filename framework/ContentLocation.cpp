@@ -24,3 +24,8 @@ const char* getContentLocationRoot(const char*)
     gRegistryHandler.setString("ContentLocation", root);  // the store refuses an empty text
     return root;
 }
+
+bool setContentLocationRoot(const char*, const char* root)
+{
+    return root && root[0] && gRegistryHandler.setString("ContentLocation", root);
+}

@@ -1,0 +1,165 @@
+#include "WindowFixture.h"
+
+#include "SDKs/CORE/COSPreferences.h"
+#include "editor/CContentLocationView.h"
+#include "editor/CSysPage.h"
+#include "framework/ContentLocation.h"
+#include "gui/controls/Ambri_ActionButton.h"
+#include "gui/controls/CTextLabel.h"
+
+#include <thread>
+
+namespace {
+
+Ambri::CPoint centre(const Ambri::CRect& r)
+{
+    return Ambri::CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+} // namespace
+
+TEST_F(WindowTest, LayoutAtTheDefaultBackground)
+{
+    CFXEditorWrapper* e = window->editor;
+    EXPECT_EQ(e->getReadoutLabel()->getViewSize(), Ambri::CRect(179, 468, 478, 489));
+    EXPECT_EQ(e->getSystemPage()->getViewSize(), Ambri::CRect(0, 46, 700, 458));
+    EXPECT_EQ(e->getGearButton()->getViewSize(), Ambri::CRect(659, 458, 700, 500));
+    EXPECT_EQ(bar->getPreviousRect().left, 260);
+    EXPECT_EQ(bar->getPreviousRect().top, 17);
+    EXPECT_FALSE(e->getSystemPage()->isVisible());
+    EXPECT_TRUE(e->getPanel()->isOpen());
+    // Hosts reach the editor through the plug-in object.
+    EXPECT_EQ(window->plugin->getEditor(), e);
+}
+
+TEST_F(WindowTest, GearSwapsPanelAndSystemPageAndClosingRestoresThePanel)
+{
+    CFXEditorWrapper* e = window->editor;
+    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
+    window->click(gear.x, gear.y);
+    EXPECT_TRUE(e->getSystemPage()->isVisible());
+    EXPECT_FALSE(e->getPanel()->isVisible());
+    window->click(gear.x, gear.y);
+    EXPECT_FALSE(e->getSystemPage()->isVisible());
+    EXPECT_TRUE(e->getPanel()->isVisible());
+    window->click(gear.x, gear.y);
+    e->close();
+    EXPECT_FALSE(e->isOpen());
+    EXPECT_FALSE(e->getPanel()->isOpen());
+    EXPECT_TRUE(e->getPanel()->isVisible());
+    EXPECT_EQ(e->getSystemPage(), nullptr);
+    // Reopened: panel shown, page hidden.
+    ASSERT_TRUE(e->open(nullptr));
+    EXPECT_TRUE(e->getPanel()->isVisible());
+    EXPECT_FALSE(e->getSystemPage()->isVisible());
+}
+
+// Meters refresh once the blocks add up to more than 25 ms of audio, whatever the block size.
+TEST_F(WindowTest, MeterRefreshCadence)
+{
+    CFXEditorWrapper* e = window->editor;
+    struct Row {
+        long block;
+        int blocksPerRefresh;
+    } rows[] = {{64, 18}, {512, 3}, {2048, 1}};
+    for (const Row& row : rows) {
+        const long before = e->getMeterRefreshCount();
+        for (int i = 0; i < row.blocksPerRefresh * 4; ++i)
+            e->notifyProcessedSamples(row.block, 44100.0f);
+        EXPECT_EQ(e->getMeterRefreshCount() - before, 4) << row.block;
+    }
+    e->close();
+    const long closed = e->getMeterRefreshCount();
+    for (int i = 0; i < 10; ++i)
+        e->notifyProcessedSamples(4096, 44100.0f);
+    EXPECT_EQ(e->getMeterRefreshCount(), closed);  // closed: nothing counted
+}
+
+TEST_F(WindowTest, SystemPageShowsTheLimiterGainSmoothed)
+{
+    Ambri::CLimiterView* limiter = window->editor->getSystemPage()->getLimiterView();
+    limiter->setShownGain(0.5f);
+    EXPECT_FLOAT_EQ(limiter->getShownGain(), 0.5f);
+    const float expected[] = {0.65f, 0.755f, 0.8285f};
+    for (float value : expected) {
+        limiter->setShownGain(1.0f);
+        EXPECT_NEAR(limiter->getShownGain(), value, 1e-5f);
+    }
+    EXPECT_EQ(limiter->getBarRect(), Ambri::CRect(295, 109, 445, 129));
+}
+
+// "Open..." shows the root through the folder opener (one argument, blanks kept); "Select..." stores the
+// chosen folder with one trailing '/', and tells the user once.
+TEST_F(WindowTest, ContentLocationSelectAndOpen)
+{
+    CFXEditorWrapper* e = window->editor;
+    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
+    window->click(gear.x, gear.y);
+    Ambri::CContentLocationView* box = nullptr;
+    for (long i = 0; i < e->getSystemPage()->getNbViews(); ++i)
+        if (auto* c = dynamic_cast<Ambri::CContentLocationView*>(e->getSystemPage()->getView(i)))
+            box = c;
+    ASSERT_NE(box, nullptr);
+    const std::string chosen = home.root + "/my presets";
+    std::filesystem::create_directories(chosen);
+
+    Ambri::PlatformFileDialogResult result;
+    result.confirmed = true;
+    result.paths = {chosen};
+    window->headless->queueFileDialogResult(result);
+    const Ambri::CPoint select = centre(box->getSelectButton());
+    window->click(select.x, select.y + 46);
+    EXPECT_EQ(std::string(getContentLocationRoot("")), chosen + "/");
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(window->headless->fileDialogRequests().back().mode, Ambri::PlatformFileDialogRequest::kChooseFolder);
+
+    window->click(select.x, select.y + 46);  // cancelled: nothing changes, no notice
+    EXPECT_EQ(std::string(getContentLocationRoot("")), chosen + "/");
+    EXPECT_EQ(alerts.shown().size(), 1u);
+
+    const Ambri::CPoint open = centre(box->getOpenButton());
+    window->click(open.x, open.y + 46);
+    const auto calls = runner.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].program, "xdg-open");
+    ASSERT_EQ(calls[0].args.size(), 1u);
+    EXPECT_EQ(calls[0].args[0].rfind(chosen, 0), 0u);
+}
+
+// Two instances, two windows, opened and closed in every order while the audio side keeps reporting.
+TEST(EditorWindows, TwoEditorsOpenAndCloseInAnyOrder)
+{
+    TestSupport::PrivateHome home;
+    for (int order = 0; order < 2; ++order) {
+        auto one = std::make_unique<EditorShot::EditorWindow>();
+        auto two = std::make_unique<EditorShot::EditorWindow>();
+        std::atomic<bool> stop{false};
+        CFXEditorWrapper* a = one->editor;
+        CFXEditorWrapper* b = two->editor;
+        std::thread audio([&] {
+            while (!stop.load())
+                for (CFXEditorWrapper* e : {a, b})
+                    e->notifyProcessedSamples(2048, 44100.0f);
+        });
+        one->idle(3);
+        two->idle(3);
+        if (order == 0) {
+            a->close();
+            two->idle(2);
+            b->close();
+        } else {
+            b->close();
+            one->idle(2);
+            a->close();
+            ASSERT_TRUE(a->open(nullptr));
+            one->idle(2);
+            a->close();
+        }
+        stop = true;
+        audio.join();
+        if (order == 0)
+            one.reset();
+        else
+            two.reset();
+    }
+}

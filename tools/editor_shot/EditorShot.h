@@ -1,0 +1,40 @@
+#pragma once
+// The whole plug-in editor opened on the headless frame: a plug-in instance, its editor window, injected
+// clicks, audio with a playing transport, and the presented pixels saved as a PNG. The screenshot tool and
+// the editor window tests share it.
+//
+// Threads: one thread plays host and user in turn.
+
+#include "editor/CFXEditorWrapper.h"
+#include "effect/CDiruvudev_ZentilPlugin.h"
+#include "gui/headless/CFrameHeadless.h"
+
+#include <memory>
+#include <string>
+
+namespace EditorShot {
+
+class EditorWindow {
+public:
+    EditorWindow();
+    ~EditorWindow();
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
+
+    void click(double x, double y, long buttons = Ambri::kButtonLeft);
+    void idle(int ticks = 1);
+    // Plays `seconds` of a steady tone with the transport running at `tempo`, in blocks of `block`.
+    void play(double seconds, double tempo = 120.0, int block = 512);
+    // Draws everything again and saves the offscreen as a PNG.
+    bool save(const std::string& path);
+
+    std::unique_ptr<CDiruvudev_ZentilPlugin> plugin;
+    CFXEditorWrapper* editor = nullptr;
+    Ambri::CFrame* frame = nullptr;
+    Ambri::CFrameHeadless* headless = nullptr;
+
+private:
+    double samplePosition_ = 0;
+};
+
+} // namespace EditorShot
