@@ -6,7 +6,7 @@
 #include "framework/ContentLocation.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
-#include "gui/views/CFileSelector.h"
+#include "gui/dialogs/CFileSelector.h"
 #include "gui/views/ReferenceHold.h"
 
 #include <algorithm>
@@ -102,10 +102,10 @@ void CContentLocationView::selectFolder()
     setDirty(true);
     const std::string current = getContentLocationRoot(effectName_);
     CFileSelector selector(getFrame());
-    selector.setInitialPath(current.c_str(), false);
-    if (selector.run(CFileSelector::kSelectFolder) <= 0 || selector.getNumSelectedFiles() < 1)
+    selector.setInitialPath(Wubrin::String::fromText(current.c_str()), false);
+    if (!selector.run(2) || selector.getSelectedFiles().empty())
         return;
-    std::string chosen = selector.getSelectedFile(0);
+    std::string chosen = selector.getSelectedFiles()[0];
     std::replace(chosen.begin(), chosen.end(), '\\', '/');
     if (chosen.empty() || chosen[0] != '/')
         return;  // only absolute folders become the root

@@ -12,7 +12,7 @@
 #include "gui/controls/COptionMenu.h"
 #include "gui/drawing/CBitmap.h"
 #include "gui/drawing/CDrawContext.h"
-#include "gui/views/CFileSelector.h"
+#include "gui/dialogs/CFileSelector.h"
 #include "gui/views/CFrame.h"
 #include "gui/views/ReferenceHold.h"
 
@@ -532,21 +532,17 @@ void CPresetBrowser::doSavePresetAs()
     CAmbriselFileType* type = backEnd_->getPresetType();
     std::string ext = type ? type->getExtension(0).c_str() : "fxPreset";
     CFileSelector selector(getFrame());
-    if (type) {
-        std::vector<std::string> extensions;
-        for (const auto& e : type->getExtensionList())
-            extensions.push_back(e.c_str());
-        selector.addFileType(type->getName().c_str(), extensions);
-    }
-    selector.setTitle("Save Preset as...");
-    selector.setInitialPath(backEnd_->getPresetFolder(), false);
+    if (type)
+        selector.addFileType(*type);
+    selector.setTitle(Wubrin::String::fromText("Save Preset as..."));
+    selector.setInitialPath(Wubrin::String::fromText(backEnd_->getPresetFolder()), false);
     if (const char* proposed = backEnd_->getNameEditPresetName())
-        selector.setDefaultSaveName(proposed);
-    if (selector.run(CFileSelector::kSaveFile) <= 0 || selector.getNumSelectedFiles() < 1)
+        selector.setDefaultFileName(Wubrin::String::fromText(proposed));
+    if (!selector.run(0) || selector.getSelectedFiles().empty())
         return;
     if (!getFrame())
         return;  // the window closed while the panel was up
-    std::string path = selector.getSelectedFile(0);
+    std::string path = selector.getSelectedFiles()[0];
     if (ext.empty() || ext[0] != '.')
         ext = "." + ext;
     std::replace(path.begin(), path.end(), '\\', '/');

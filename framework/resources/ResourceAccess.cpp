@@ -5,8 +5,15 @@
 
 #include <cstring>
 
+namespace {
 thread_local CResourceStore2* g_ResourceStore2 = nullptr;
 thread_local Zentil::Resource::CResourceStore* g_ResourceStore = nullptr;
+} // namespace
+
+CResourceStore2* currentResourceStore2()
+{
+    return g_ResourceStore2;
+}
 
 void SetResourcePtr(const char* data, long size)
 {

@@ -10,9 +10,9 @@ class CResourceStore;
 }
 } // namespace Zentil
 
-// The current container of each thread: hosts create instances (which load their images) on any thread.
-extern thread_local CResourceStore2* g_ResourceStore2;
-extern thread_local Zentil::Resource::CResourceStore* g_ResourceStore;
+// The calling thread's open "RESOURCE2" container, or null. Each thread has its own: hosts create instances
+// (which load their images) on any thread.
+CResourceStore2* currentResourceStore2();
 
 // Opens a container. A "RESOURCE2" container that was open before is closed, but the buffers it handed out
 // stay valid until closeResource or FreeResources.

@@ -485,8 +485,6 @@ TEST(AuEditor, DispatcherAnswersOnlyItsOpcodes)
     void* plugin = pluginOf(unit);
     int w = 0, h = 0;
     EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(nullptr, kEditorGetSize, nullptr, &w, &h), 0);
-    // No editor: nothing to drive.
-    EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorGetSize, nullptr, &w, &h), 0);
     pluginOf(unit)->setEditor(new SizedEditor(pluginOf(unit)));
     for (int opcode : {0, 5, 6})
         EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, opcode, nullptr, &w, &h), 0) << opcode;

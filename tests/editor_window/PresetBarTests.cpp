@@ -78,7 +78,9 @@ TEST_F(WindowTest, SaveAsChecksTheChosenPathAndAsksBeforeOverwriting)
         EXPECT_FALSE(std::filesystem::exists(folder + "/../Escaped.fxPreset")) << bad;
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path() / "Escaped2.fxPreset")) << bad;
     }
-    EXPECT_EQ(alerts.shown().size(), before + 4);
+    // The file dialog drops relative paths and paths with "." or ".." parts before the bar sees them; the bar
+    // refuses the one that names only the folder.
+    EXPECT_EQ(alerts.shown().size(), before + 1);
 
     // Overwrite question: "Cancel" keeps the file, "Ok" replaces it.
     const std::string first = folder + "/First.fxPreset";

@@ -126,14 +126,14 @@ TEST_F(AccessLayer, TwoLookupsGiveTwoBuffersReleasedSeparately)
     ASSERT_NE(nullptr, a);
     ASSERT_NE(nullptr, b);
     EXPECT_NE(a, b);
-    EXPECT_TRUE(g_ResourceStore2->ownsBuffer(a));
+    EXPECT_TRUE(currentResourceStore2()->ownsBuffer(a));
     closeResource(a);
-    EXPECT_FALSE(g_ResourceStore2->ownsBuffer(a));
-    EXPECT_TRUE(g_ResourceStore2->ownsBuffer(b));
+    EXPECT_FALSE(currentResourceStore2()->ownsBuffer(a));
+    EXPECT_TRUE(currentResourceStore2()->ownsBuffer(b));
     EXPECT_EQ(0, std::memcmp(b, sampleEntries()[1].bytes.data(), s2));  // still readable after the other went
     char foreign[4] = {};
     closeResource(foreign);  // never handed out: ignored
-    EXPECT_TRUE(g_ResourceStore2->ownsBuffer(b));
+    EXPECT_TRUE(currentResourceStore2()->ownsBuffer(b));
     // b is left open on purpose: FreeResources releases it (ASan would report the leak otherwise).
 }
 
@@ -195,7 +195,7 @@ TEST_F(AccessLayer, LinkedFactoryContainerOpens)
     ASSERT_GE(listed.size(), 80u); // the factory presets at least
 
     SetResourcePtr(kResource, kResource_size);
-    EXPECT_NE(nullptr, g_ResourceStore2);
+    EXPECT_NE(nullptr, currentResourceStore2());
     ASSERT_EQ(static_cast<int>(listed.size()), GetNumberOfResources());
     for (const auto& [entry, file] : listed) {
         std::ifstream in(file, std::ios::binary);

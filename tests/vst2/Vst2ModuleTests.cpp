@@ -279,11 +279,12 @@ TEST_F(Vst2Module, VendorSpecificCallsAndEditorOpcodesWithoutAnEditor)
     EXPECT_EQ(host.dispatch(effVendorSpecific, fourCC('s', 't', 'C', 'a'), fourCC('W', 'h', 'e', 'e'), &wheel, 1.0f),
               0);
     EXPECT_EQ(host.dispatch(effVendorSpecific, 1, 2), 0);
+    // The plug-in's own editor: its rectangle is the window's.
     ERect* rect = nullptr;
-    EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
-    EXPECT_EQ(host.dispatch(effEditIdle), 0);
-    EXPECT_EQ(host.dispatch(effEditClose), 0);
+    EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 700);
+    EXPECT_EQ(rect->bottom - rect->top, 500);
     run(1);
 }
 

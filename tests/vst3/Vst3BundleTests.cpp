@@ -458,12 +458,13 @@ TEST(Vst3Bundle, MisbehavingHostsAreHandled)
     }
 }
 
-TEST(Vst3Bundle, OffersNoViewWithoutAnEditor)
+TEST(Vst3Bundle, OffersAViewOfItsEditorOnly)
 {
     LoadedPlugin p;
     ASSERT_TRUE(p.created);
-    // This build's plug-in object has no editor the host could embed yet.
-    EXPECT_EQ(p.instance.controller->createView("editor"), nullptr);
+    auto* view = p.instance.controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    view->release();
     EXPECT_EQ(p.instance.controller->createView("other"), nullptr);
     EXPECT_EQ(p.instance.controller->createView(nullptr), nullptr);
 }
