@@ -36,9 +36,8 @@ void HostProcessDriver::activate()
 
 void HostProcessDriver::deactivate()
 {
-    if (active_)
+    if (active_.exchange(false, std::memory_order_relaxed))
         plugin_.suspend();
-    active_ = false;
 }
 
 static void silence(AudioBusInformation& bus, int n)
@@ -69,7 +68,7 @@ int HostProcessDriver::process(AudioBusInformation& bus)
         return 0;
     }
     // The flag only; resuming belongs to the main thread.
-    active_ = true;
+    active_.store(true, std::memory_order_relaxed);
 
     CHostTimeInfo& time = bus.time;
     plugin_.prepareSyncParameterSet(time, total);

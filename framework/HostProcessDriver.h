@@ -9,6 +9,8 @@
 
 #include "framework/AudioBusInformation.h"
 
+#include <atomic>
+
 namespace Zentil {
 
 class ZentilOS;
@@ -30,7 +32,7 @@ public:
     // from the first sample instead of gliding in. Calling it twice is harmless.
     void activate();
     void deactivate();
-    bool isActive() const { return active_; }
+    bool isActive() const { return active_.load(std::memory_order_relaxed); }
     bool isSetUp() const { return maxBlock_ > 0; }
     int getMaxBlockSize() const { return maxBlock_; }
     double getSampleRate() const { return sampleRate_; }
@@ -47,7 +49,8 @@ private:
     ZentilOS& plugin_;
     double sampleRate_ = 0.0;
     int maxBlock_ = 0;
-    bool active_ = false;
+    // Set by process on the audio thread, read and cleared on the main thread.
+    std::atomic<bool> active_{false};
     PieceRule pieceRule_ = PieceRule::kDesiredWhenTwice;
 };
 
