@@ -4,6 +4,7 @@
 #include "adapters/aax/ZentilAAXDescriptions.h"
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterProperty.h"
+#include "tests/support/PluginState.h"
 #include "tests/support/PrivateHome.h"
 #include "tools/aax_testhost/AaxTestHost.h"
 
@@ -41,13 +42,6 @@ struct Host {
     std::unique_ptr<AaxTestHost::Instance> instance;
 };
 
-std::vector<char> state(Zentil::ZentilOS* plugin)
-{
-    char* data = nullptr;
-    const long n = plugin->getDataChunk(&data);
-    return std::vector<char>(data, data + (n > 0 ? n : 0));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
@@ -65,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (header->fSize < 0 || header->fSize > available)
         header->fSize = available;
 
-    const std::vector<char> before = state(plugin);
+    const std::vector<char> before = TestSupport::stateOf(plugin);
     const AAX::Result result =
         wrapper->SetChunk(Zentil_AAX_Wrapper::kChunkID, reinterpret_cast<const AAX::SPlugInChunk*>(chunk.data()));
     if (result != AAX::kSuccess) {
-        check(state(plugin) == before);
+        check(TestSupport::stateOf(plugin) == before);
         return 0;
     }
     for (int i = 0; i < plugin->getParameterCount_automateable(); ++i) {

@@ -2,6 +2,7 @@
 // value, data of any bytes. A refused dictionary changes neither the plug-in's state nor the preset name.
 #include "adapters/au/ZentilAU.h"
 #include "framework/ZentilOS.h"
+#include "tests/support/PluginState.h"
 #include "tests/support/PrivateHome.h"
 #include "tools/au_testhost/AuTestHost.h"
 
@@ -57,13 +58,6 @@ struct Reader {
     }
 };
 
-std::vector<char> state(Zentil::ZentilOS* plugin)
-{
-    char* data = nullptr;
-    const long n = plugin->getDataChunk(&data);
-    return std::vector<char>(data, data + (n > 0 ? n : 0));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
@@ -108,11 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         }
     }
     auto* au = static_cast<ZentilAU*>(static_cast<MusicDeviceBase*>(host.unit->instance()->storage));
-    const std::vector<char> before = state(host.plugin);
+    const std::vector<char> before = TestSupport::stateOf(host.plugin);
     const std::string name = au->getPresetName();
     const OSStatus status = host.unit->set(kAudioUnitProperty_ClassInfo, static_cast<CFPropertyListRef>(d));
     if (status != noErr) {
-        check(state(host.plugin) == before);
+        check(TestSupport::stateOf(host.plugin) == before);
         check(au->getPresetName() == name);
     }
     CFRelease(d);

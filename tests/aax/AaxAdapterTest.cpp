@@ -5,6 +5,7 @@
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PluginState.h"
 #include "tests/support/PrivateHome.h"
 #include "tools/aax_testhost/AaxTestHost.h"
 #include "gui/views/CAmbriselEditor.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace AaxTestHost;
+using TestSupport::stateOf;
 
 namespace {
 
@@ -40,13 +42,6 @@ Collection described()
 Zentil::ZentilOS* pluginOf(const Instance& instance)
 {
     return static_cast<Zentil_AAX_Wrapper*>(instance.parameters())->getPlugin();
-}
-
-std::vector<char> stateOf(Zentil::ZentilOS* plugin)
-{
-    char* data = nullptr;
-    const long n = plugin->getDataChunk(&data);
-    return std::vector<char>(data, data + std::max(0L, n));
 }
 
 // A stereo test signal: two sines.

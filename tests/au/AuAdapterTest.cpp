@@ -6,6 +6,7 @@
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CFrame.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PluginState.h"
 #include "tests/support/PrivateHome.h"
 #include "tools/au_testhost/AuTestHost.h"
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 using AuTestHost::Unit;
+using TestSupport::stateOf;
 
 namespace {
 
@@ -38,13 +40,6 @@ uint32_t idOf(Unit& unit, const char* id)
 {
     Zentil::ZentilOS* plugin = pluginOf(unit);
     return uint32_t(plugin->getAutomationIndex(plugin->getParameterProperty(id)));
-}
-
-std::vector<char> stateOf(Zentil::ZentilOS* plugin)
-{
-    char* data = nullptr;
-    const long n = plugin->getDataChunk(&data);
-    return std::vector<char>(data, data + std::max(0L, n));
 }
 
 std::vector<float> sine(size_t n, float step, float gain)
