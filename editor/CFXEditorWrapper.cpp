@@ -2,6 +2,8 @@
 
 #include "SDKs/obrevo/CUpdateNotification.h"
 #include "editor/CFXGenericEditor.h"
+#include "editor/CLEDVUMeter.h"
+#include "editor/CLimiterGainReductionVU.h"
 #include "editor/CPresetBrowser.h"
 #include "editor/CSharedBitmaps.h"
 #include "editor/CSysPage.h"
@@ -18,6 +20,8 @@
 #include "gui/drawing/DravixAGG.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 using namespace Ambri;
 
@@ -148,8 +152,17 @@ void CFXEditorWrapper::prepeareGUI(CFrame* frame)
         panel_->remember();  // the frame's own reference; the effect keeps its one
         frame->addView(panel_);
     }
-    // Level and gain-reduction meters (CLEDVUMeter, CLimiterGainReductionVU) join here, at (31, 78),
-    // (dx + 614, 78) and (424, 0); until then the idle tick keeps the values they would show.
+    // Level meters: 28 LEDs of 5 pixels over 48 dB; the gain-reduction meter 25 one-pixel steps over 24 dB.
+    inputMeter_ = new CLEDVUMeter(CRect(31, 78, 31 + 55, 78 + 147), 2, 5, 5, 2, gLeftVU, gRightVU);
+    frame->addView(inputMeter_);
+    outputMeter_ = new CLEDVUMeter(CRect(dx + 614, 78, dx + 614 + 55, 78 + 147), 2, 5, 5, 2, gLeftVU, gRightVU);
+    frame->addView(outputMeter_);
+    inputMeter_->setRange(48);
+    outputMeter_->setRange(48);
+    grMeter_ = new CLimiterGainReductionVU(CRect(424, 0, 424 + 10, 46), 1, 1, 11, 10, gLimiterVU, nullptr);
+    grMeter_->setRange(24);
+    grMeter_->setHeadroom(0);
+    frame->addView(grMeter_);
 
     const double strip = imageHeight(gGainDial, kGainDialFrames * 87.0) / kGainDialFrames;
     const double stripWidth = imageWidth(gGainDial, 87);
@@ -230,6 +243,7 @@ void CFXEditorWrapper::prepeareGUI(CFrame* frame)
     field.maxTextLength = 200;
     field.editFontSize = 11;
     field.dragEnabled = false;
+    shownPresetName_[0] = 0;  // the first idle tells the new field
     nameField_ = static_cast<Ambri_TextEdit*>(field.createObject());
     nameField_->setTxtFace(kTxtFaceBold);
     frame->addView(nameField_);
@@ -287,6 +301,8 @@ void CFXEditorWrapper::close()
     inputDisplay_ = outputDisplay_ = nullptr;
     presetBar_ = nullptr;
     nameField_ = nullptr;
+    inputMeter_ = outputMeter_ = nullptr;
+    grMeter_ = nullptr;
     if (readoutLabel_)
         readoutLabel_->setFrame(nullptr);
 }
@@ -333,11 +349,25 @@ void CFXEditorWrapper::onIdle()
     if (takeMetersDirty()) {
         if (sysPage_ && sysPage_->isVisible())
             sysPage_->setLimiterGR(getLimiterGain());
-        levelsDirty_.store(false, std::memory_order_release);
-        // The LED meters take getInputLevel/getOutputLevel/getLimiterGain here once they are in the window.
+        float gain = getLimiterGain();
+        if (grMeter_)
+            grMeter_->setVUValue(&gain, 1);
+        if (levelsDirty_.exchange(false, std::memory_order_acq_rel)) {
+            float in[2] = {getInputLevel(0), getInputLevel(1)};
+            float out[2] = {getOutputLevel(0), getOutputLevel(1)};
+            if (inputMeter_)
+                inputMeter_->setVUValue(in, 2);
+            if (outputMeter_)
+                outputMeter_->setVUValue(out, 2);
+        }
     }
     if (presetBar_)
         presetBar_->checkPendingRename();
+    // A preset or state the host loaded, not the bar, shows in the name field too.
+    if (nameField_ && panel_ && std::strncmp(shownPresetName_, panel_->getPresetName(), sizeof shownPresetName_) != 0) {
+        std::snprintf(shownPresetName_, sizeof shownPresetName_, "%s", panel_->getPresetName());
+        presetNameProperty_.notifyListeners();
+    }
     if (panel_)
         panel_->onIdle();
 }

@@ -26,6 +26,8 @@ class Ambri_TextEdit;
 class CBitmap;
 class CFXGenericEditor;
 class CSysPage;
+class CLEDVUMeter;
+class CLimiterGainReductionVU;
 class CTextLabel;
 } // namespace Ambri
 class CDiruvudev_ZentilPlugin;
@@ -99,6 +101,9 @@ public:
     Ambri::Ambri_ActionButton* getGearButton() const { return gearButton_; }
     Ambri::Ambri_ActionButton* getBypassButtonView() const { return bypassButton_view_; }
     Ambri::CTextLabel* getReadoutLabel() const { return readoutLabel_; }
+    Ambri::CLEDVUMeter* getInputMeter() const { return inputMeter_; }
+    Ambri::CLEDVUMeter* getOutputMeter() const { return outputMeter_; }
+    Ambri::CLimiterGainReductionVU* getGainReductionMeter() const { return grMeter_; }
     Zentil::ParameterProperty* getPresetNameProperty() { return &presetNameProperty_; }
     Obrevo::CObrevoSession& getUpdateSession() { return session_; }
 
@@ -106,6 +111,9 @@ private:
     CDiruvudev_ZentilPlugin* shell_;
     Ambri::CTextLabel* readoutLabel_ = nullptr;
     Ambri::CFXGenericEditor* panel_ = nullptr;
+    Ambri::CLEDVUMeter* inputMeter_ = nullptr;
+    Ambri::CLEDVUMeter* outputMeter_ = nullptr;
+    Ambri::CLimiterGainReductionVU* grMeter_ = nullptr;
     Ambri::CSysPage* sysPage_ = nullptr;
     Ambri::CRect panelRect_;
     Ambri::Ambri_ActionButton* bypassButton_view_ = nullptr;
@@ -118,6 +126,7 @@ private:
     CPresetBrowser* presetBar_ = nullptr;
     Ambri::Ambri_TextEdit* nameField_ = nullptr;
     Zentil::ParameterProperty presetNameProperty_;
+    char shownPresetName_[128] = {};  // what the name field was last told
     Obrevo::CObrevoSession session_{Obrevo::CObrevoSession::kModeDownload};
 
     std::atomic<bool> open_{false};

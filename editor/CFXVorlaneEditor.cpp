@@ -3,6 +3,7 @@
 #include "editor/CAdditionalSystemPageView.h"
 #include "editor/CBeatTimeTextEditWithLeftOpenContext.h"
 #include "editor/CSharedBitmaps.h"
+#include "editor/CStepSequencer.h"
 #include "editor/CStopButton.h"
 #include "editor/CVorlaneLED.h"
 #include "effect/CFXVorlane.h"
@@ -166,8 +167,8 @@ void CFXVorlaneEditor::onIdle()
 {
     if (takeStopButtonDirty() && stopButton_ && getStopButtonValue() >= 0)
         stopButton_->setValue(getStopButtonValue() ? 1.0f : 0.0f);
-    if (takeSequencerDirty() && sequencer_ && sequencer_->isVisible())
-        sequencer_->setDirty(true);
+    if (takeSequencerDirty())
+        forwardSequencerStep();
     if (takeEnvelopeDirty())
         forwardEnvelopePosition(getEnvelopePosition());
     if (takeScopeDirty())

@@ -19,6 +19,7 @@ class CFXVorlane;
 namespace Ambri {
 
 class CActionButton;
+class CStepSequencer;
 class CStopButton;
 
 extern CBitmap* gStopButton;   // "StopButton.png": released image above pressed image, 110 x 220
@@ -75,7 +76,7 @@ public:
     bool takeStopButtonDirty() { return stopButtonDirty_.exchange(false, std::memory_order_acq_rel); }
 
     CFXVorlane* getEffect() const { return vorlane_; }
-    CView* getSequencer() const { return sequencer_; }
+    CStepSequencer* getSequencer() const { return sequencer_; }
     CView* getCurvesDisplay() const { return curvesDisplay_; }
     CActionButton* getCurvesButton() const { return curvesButton_; }
     CActionButton* getSequencerButton() const { return sequencerButton_; }
@@ -92,13 +93,14 @@ private:
 
     // The display area (CFXVorlaneEditorDisplays.cpp): the two views that share it and what the audio
     // thread stored for the curves display.
-    CView* createSequencerView(const CRect& rect);
+    CStepSequencer* createSequencerView(const CRect& rect);
     CView* createCurvesDisplayView(const CRect& rect);
+    void forwardSequencerStep();
     void forwardEnvelopePosition(float position);
     void forwardScope();
 
     CFXVorlane* vorlane_;
-    CView* sequencer_ = nullptr;
+    CStepSequencer* sequencer_ = nullptr;
     CView* curvesDisplay_ = nullptr;
     CActionButton* curvesButton_ = nullptr;
     CActionButton* sequencerButton_ = nullptr;

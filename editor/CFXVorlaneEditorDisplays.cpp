@@ -1,15 +1,14 @@
-// The panel's display area. The step sequencer and the curves display share the rectangle (170, 93,
-// 355 x 101); until they exist these are transparent placeholders, so the display buttons, the selection
-// and the idle pick-up of the audio thread's values work and are tested already.
+// The panel's display area: the step sequencer and the curves display share the rectangle (170, 93,
+// 355 x 101). What the audio thread stored reaches them at the idle tick.
 #include "editor/CFXVorlaneEditor.h"
+
+#include "editor/CStepSequencer.h"
 
 namespace Ambri {
 
-CView* CFXVorlaneEditor::createSequencerView(const CRect& rect)
+CStepSequencer* CFXVorlaneEditor::createSequencerView(const CRect& rect)
 {
-    auto* view = new CViewContainer(rect);
-    view->setTransparency(true);
-    return view;
+    return new CStepSequencer(rect, vorlane_, frame_);
 }
 
 CView* CFXVorlaneEditor::createCurvesDisplayView(const CRect& rect)
@@ -17,6 +16,14 @@ CView* CFXVorlaneEditor::createCurvesDisplayView(const CRect& rect)
     auto* view = new CViewContainer(rect);
     view->setTransparency(true);
     return view;
+}
+
+// Only the grid shows the playing step.
+void CFXVorlaneEditor::forwardSequencerStep()
+{
+    if (sequencer_ && sequencer_->isVisible())
+        if (CView* grid = sequencer_->getGrid())
+            grid->setDirty(true);
 }
 
 void CFXVorlaneEditor::forwardEnvelopePosition(float)

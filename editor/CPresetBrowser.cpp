@@ -313,8 +313,8 @@ void CPresetBrowser::openContextMenu(const CPoint&)
     menu_->addSeparator();
     int commands = 2;
     if (flags & IPresetBrowserInterface::kCanDeleteAndRename) {
-        command("Delete Preset", kDelete, cur < 0 ? kMenuItemDisabled : 0);
-        command("Rename Preset", kRename, cur < 0 ? kMenuItemDisabled : 0);
+        command("Delete Preset", kDelete, cur < 0 ? long(kMenuItemDisabled) : 0L);
+        command("Rename Preset", kRename, cur < 0 ? long(kMenuItemDisabled) : 0L);
         menu_->addSeparator();
         commands += 2;
     }
@@ -331,7 +331,7 @@ void CPresetBrowser::openContextMenu(const CPoint&)
     long defaultEntry = -1;
     if (flags & IPresetBrowserInterface::kCanLoadDefault) {
         defaultEntry = menu_->getNbEntries();
-        command("Default Settings", kDefaultSettings, cur == -1 ? kMenuItemChecked : 0);
+        command("Default Settings", kDefaultSettings, cur == -1 ? long(kMenuItemChecked) : 0L);
         menu_->addSeparator();
         ++commands;
     }
@@ -392,7 +392,7 @@ void CPresetBrowser::openContextMenu(const CPoint&)
         if (entry->name)
             std::snprintf(text, sizeof text, "%i - %s", uncategorised, entry->name);
         const long position = menu_->getNbEntries();
-        menu_->addEntry(text, -1, i == cur ? kMenuItemChecked : 0);
+        menu_->addEntry(text, -1, i == cur ? long(kMenuItemChecked) : 0L);
         if (i == cur) {
             menu_->checkEntryAlone(position);
             menu_->setValue(static_cast<float>(position));

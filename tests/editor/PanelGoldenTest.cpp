@@ -15,33 +15,17 @@ using namespace EditorTest;
 namespace {
 
 TestSupport::PrivateHome gHome;
-const int kTolerance = 2;
 
 void compareWithGolden(PanelHarness& h, const char* name)
 {
     const std::string path = std::string(ORL_SOURCE_DIR) + "/tests/editor/golden/" + name + ".png";
-    const int stride = h.window->stride();
-    if (std::getenv("ORL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(TestPng::saveBGRA(path, h.window->pixels(), 700, 500, stride));
+    const TestPng::GoldenResult result = TestPng::matchGolden(path, h.window->pixels(), 700, 500, h.window->stride());
+    if (result.rewritten)
         GTEST_SKIP() << "rewrote " << path;
-    }
-    std::vector<uint8_t> expected;
-    unsigned w = 0, hgt = 0;
-    ASSERT_TRUE(TestPng::loadBGRA(path, expected, w, hgt)) << path;
-    ASSERT_EQ(700u, w);
-    ASSERT_EQ(500u, hgt);
-    long off = 0;
-    int worst = 0;
-    for (unsigned y = 0; y < hgt; ++y)
-        for (unsigned x = 0; x < w * 4; ++x) {
-            if (x % 4 == 3)
-                continue;
-            const int d = std::abs(h.window->pixels()[y * stride + x] - expected[y * w * 4 + x]);
-            off += d > kTolerance;
-            worst = std::max(worst, d);
-        }
-    EXPECT_EQ(0, off) << name << ": worst channel difference " << worst;
+    EXPECT_EQ("", result.failure);
 }
+
+} // namespace
 
 TEST(PanelGolden, DefaultValues)
 {
@@ -68,5 +52,3 @@ TEST(PanelGolden, NonDefaultPreset)
     h.settle();
     compareWithGolden(h, "panel_preset");
 }
-
-} // namespace

@@ -2,6 +2,7 @@
 // and what the audio thread's entry points change (only stored values until the idle tick).
 #include "PanelHarness.h"
 
+#include "editor/CStepSequencer.h"
 #include "editor/CStopButton.h"
 #include "gui/controls/CActionButton.h"
 #include "tests/support/PrivateHome.h"
@@ -84,19 +85,20 @@ TEST(Panel, AudioThreadEntryPointsOnlyStoreValuesThatIdlePicksUp)
     EXPECT_FALSE(panel->getStopButton()->getState());
     EXPECT_TRUE(h.window->editor.log.empty()) << "no gesture for a trigger";
 
-    // The sequencer is redrawn only while it is shown.
+    // The step grid is redrawn only while the sequencer is shown.
+    CView* grid = panel->getSequencer()->getGrid();
     h.window->idle();
     panel->updateSequencer();
     panel->onIdle();
-    EXPECT_TRUE(panel->getSequencer()->isDirty());
+    EXPECT_TRUE(grid->isDirty());
     h.window->idle();
     h.window->down(380, 210, 2);
     h.window->up(380, 210, 2);
     h.window->idle();
-    panel->getSequencer()->setDirty(false);
+    grid->setDirty(false);
     panel->updateSequencer();
     panel->onIdle();
-    EXPECT_FALSE(panel->getSequencer()->isDirty());
+    EXPECT_FALSE(grid->isDirty());
 
     panel->setEnvelopePosition(0.25f);
     panel->updateScope();

@@ -2,6 +2,7 @@
 
 #include "SDKs/CORE/COSPreferences.h"
 #include "editor/CContentLocationView.h"
+#include "editor/CLimiterGainReductionVU.h"
 #include "editor/CSysPage.h"
 #include "framework/ContentLocation.h"
 #include "gui/controls/Ambri_ActionButton.h"
@@ -73,6 +74,40 @@ TEST_F(WindowTest, MeterRefreshCadence)
     for (int i = 0; i < 10; ++i)
         e->notifyProcessedSamples(4096, 44100.0f);
     EXPECT_EQ(e->getMeterRefreshCount(), closed);  // closed: nothing counted
+}
+
+// The meters sit where the background shows their scales; played audio reaches the level meters at the
+// idle tick, and they stand still while the system page is shown.
+TEST_F(WindowTest, MetersShowTheShellsPeaksAndFreezeUnderTheSystemPage)
+{
+    CFXEditorWrapper* e = window->editor;
+    Ambri::CLEDVUMeter* in = e->getInputMeter();
+    Ambri::CLEDVUMeter* out = e->getOutputMeter();
+    Ambri::CLimiterGainReductionVU* gr = e->getGainReductionMeter();
+    ASSERT_TRUE(in && out && gr);
+    EXPECT_EQ(in->getViewSize(), Ambri::CRect(31, 78, 86, 225));
+    EXPECT_EQ(out->getViewSize(), Ambri::CRect(614, 78, 669, 225));
+    EXPECT_EQ(gr->getViewSize(), Ambri::CRect(424, 0, 434, 46));
+    EXPECT_EQ(in->getLedCount(), 28);
+    EXPECT_EQ(gr->getLedCount(), 25);
+    EXPECT_EQ(in->getInfo(0).value.load(), 0.0f);
+
+    window->play(0.3);
+    const float inputShown = in->getInfo(0).value.load();
+    const float outputShown = out->getInfo(1).value.load();
+    EXPECT_GT(inputShown, 0.05f);
+    EXPECT_GT(outputShown, 0.05f);
+
+    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
+    window->click(gear.x, gear.y);
+    ASSERT_TRUE(e->getSystemPage()->isVisible());
+    window->play(0.3);
+    EXPECT_EQ(in->getInfo(0).value.load(), inputShown);
+    EXPECT_EQ(out->getInfo(1).value.load(), outputShown);
+
+    e->close();
+    EXPECT_EQ(e->getInputMeter(), nullptr);
+    EXPECT_EQ(e->getGainReductionMeter(), nullptr);
 }
 
 TEST_F(WindowTest, SystemPageShowsTheLimiterGainSmoothed)

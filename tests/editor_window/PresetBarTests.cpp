@@ -5,7 +5,7 @@
 namespace {
 
 // Main-menu entries with the back end's flags 0x1A, separators counted.
-constexpr long kSave = 0, kSaveAs = 1, kDelete = 3, kRename = 4, kDefault = 8, kFirstCategory = 10;
+constexpr long kSave = 0, kSaveAs = 1, kDelete = 3, kRename = 4, kRestoreFactory = 6, kDefault = 8, kFirstCategory = 10;
 
 } // namespace
 
@@ -72,7 +72,7 @@ TEST_F(WindowTest, SaveAsChecksTheChosenPathAndAsksBeforeOverwriting)
 
     // Paths that would leave the chosen folder or name nothing are refused with a notice.
     const size_t before = alerts.shown().size();
-    for (const std::string bad : {folder + "/../Escaped", folder + "/./x/../../Escaped2", std::string("relative"),
+    for (const std::string& bad : {folder + "/../Escaped", folder + "/./x/../../Escaped2", std::string("relative"),
                                   folder + "/"}) {
         saveAs(bad);
         EXPECT_FALSE(std::filesystem::exists(folder + "/../Escaped.fxPreset")) << bad;
@@ -166,4 +166,46 @@ TEST_F(WindowTest, DeleteAsksFirst)
     choose(0, kDelete);
     bar->openContextMenu(Ambri::CPoint(0, 0));
     EXPECT_FALSE(exists("Alpha.fxPreset"));
+}
+
+// Restoring the factory presets asks first; "Cancel" writes nothing, "Ok" fills the folder and the menu
+// lists them, while a user's own preset stays.
+TEST_F(WindowTest, RestoreFactoryPresetsAsksAndFillsTheMenu)
+{
+    makePreset("Mine");
+    const auto count = [&] {
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            files += entry.is_regular_file();
+        return files;
+    };
+    alerts.pushAnswer("Cancel");
+    choose(0, kRestoreFactory);
+    bar->openContextMenu(Ambri::CPoint(0, 0));
+    EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(window->headless->menuRequests().back().menus[0].items[kRestoreFactory].title, "Restore Factory Presets");
+
+    alerts.pushAnswer("Ok");
+    choose(0, kRestoreFactory);
+    bar->openContextMenu(Ambri::CPoint(0, 0));
+    EXPECT_GT(count(), 10u);
+    EXPECT_TRUE(exists("Mine.fxPreset"));
+    bar->openContextMenu(Ambri::CPoint(0, 0));
+    const Ambri::PlatformMenuRequest& request = window->headless->menuRequests().back();
+    EXPECT_GT(request.menus.size(), 2u) << "categories as sub-menus";
+    EXPECT_EQ(alerts.shown().size(), 2u);
+}
+
+// A preset the host loads (a program change, a restored state) shows in the bar's name field at the next
+// idle tick, as one loaded from the bar does.
+TEST_F(WindowTest, HostLoadedPresetShowsInTheNameField)
+{
+    makePreset("Drums/Beta");
+    backEnd->refresh_list();
+    ASSERT_TRUE(backEnd->loadPreset(0));
+    window->idle();
+    EXPECT_EQ(std::string(window->editor->getNameField()->getText()), "Beta");
+    backEnd->loadDefaultPreset();
+    window->idle();
+    EXPECT_EQ(std::string(window->editor->getNameField()->getText()), "Default Preset");
 }

@@ -4,9 +4,13 @@
 #include "framework/HostProcessDriver.h"
 #include "framework/ZentilPluginList.h"
 #include "gui/drawing/CMACBitmap.h"
+#include "gui/popup/PopupMenuPainter.h"
+#include "gui/popup/PopupSurface.h"
 #include "gui/views/CFrame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace EditorShot {
@@ -70,7 +74,13 @@ void EditorWindow::play(double seconds, double tempo, int block)
     idle(3);
 }
 
-bool EditorWindow::save(const std::string& path)
+void EditorWindow::showLastMenu(long openEntry)
+{
+    showMenu_ = true;
+    menuEntry_ = openEntry;
+}
+
+bool EditorWindow::capture(std::vector<uint8_t>& pixels, unsigned& width, unsigned& height)
 {
     if (!frame)
         return false;
@@ -80,11 +90,78 @@ bool EditorWindow::save(const std::string& path)
         idle();
     }
     Ambri::CMACBitmap* offscreen = frame->getOffscreenBitmap();
-    if (!offscreen)
+    if (!offscreen || !offscreen->getPixelPtr())
         return false;
-    return TestPng::saveBGRA(path, static_cast<const uint8_t*>(offscreen->getPixelPtr()),
-                             static_cast<unsigned>(offscreen->getWidth()), static_cast<unsigned>(offscreen->getHeight()),
-                             offscreen->getStride());
+    width = static_cast<unsigned>(offscreen->getWidth());
+    height = static_cast<unsigned>(offscreen->getHeight());
+    pixels.resize(size_t(width) * height * 4);
+    const auto* source = static_cast<const uint8_t*>(offscreen->getPixelPtr());
+    for (unsigned y = 0; y < height; ++y)
+        std::memcpy(&pixels[size_t(y) * width * 4], source + ptrdiff_t(y) * offscreen->getStride(), size_t(width) * 4);
+    if (showMenu_)
+        overlayMenu(pixels, width, height);
+    return true;
+}
+
+bool EditorWindow::save(const std::string& path)
+{
+    std::vector<uint8_t> pixels;
+    unsigned width = 0, height = 0;
+    if (!capture(pixels, width, height))
+        return false;
+    return TestPng::saveBGRA(path, pixels.data(), width, height, int(width * 4));
+}
+
+void EditorWindow::overlayMenu(std::vector<uint8_t>& pixels, unsigned width, unsigned height) const
+{
+    if (!headless || headless->menuRequests().empty())
+        return;
+    const Ambri::PlatformMenuRequest& request = headless->menuRequests().back();
+    if (request.menus.empty())
+        return;
+    // Premultiplied "over", clipped to the window.
+    auto blend = [&](const Ambri::PopupSurface& surface, const Ambri::CPoint& origin) {
+        for (uint32_t y = 0; y < surface.height(); ++y) {
+            const long wy = long(origin.y) + long(y);
+            if (wy < 0 || wy >= long(height))
+                continue;
+            const uint8_t* row = surface.pixels() + ptrdiff_t(y) * surface.stride();
+            for (uint32_t x = 0; x < surface.width(); ++x) {
+                const long wx = long(origin.x) + long(x);
+                if (wx < 0 || wx >= long(width))
+                    continue;
+                uint8_t* d = &pixels[(size_t(wy) * width + size_t(wx)) * 4];
+                const uint8_t* s = row + size_t(x) * 4;
+                const int keep = 255 - s[3];
+                for (int c = 0; c < 4; ++c)
+                    d[c] = uint8_t(std::min(255, s[c] + (d[c] * keep + 127) / 255));
+            }
+        }
+    };
+    const Ambri::PlatformMenu& top = request.menus[0];
+    long entry = menuEntry_;
+    for (size_t i = 0; entry == kCurrentSubmenu && i < top.items.size(); ++i) {
+        const int sub = top.items[i].submenu;
+        if (sub > 0 && size_t(sub) < request.menus.size())
+            for (const Ambri::PlatformMenuItem& item : request.menus[size_t(sub)].items)
+                if (item.checked)
+                    entry = long(i);
+    }
+    const bool openSub = entry >= 0 && size_t(entry) < top.items.size() && top.items[size_t(entry)].submenu > 0 &&
+                         size_t(top.items[size_t(entry)].submenu) < request.menus.size();
+    Ambri::PopupMenuPainter topPainter(frame, top);
+    Ambri::PopupSurface topSurface;
+    topPainter.paint(frame, top, openSub ? entry : -1, topSurface);
+    const Ambri::CPoint topOrigin(request.anchor.left, request.anchor.bottom);
+    blend(topSurface, topOrigin);
+    if (!openSub)
+        return;
+    const Ambri::PlatformMenu& sub = request.menus[size_t(top.items[size_t(entry)].submenu)];
+    Ambri::PopupMenuPainter subPainter(frame, sub);
+    Ambri::PopupSurface subSurface;
+    subPainter.paint(frame, sub, -1, subSurface);
+    const Ambri::CRect& row = topPainter.rows()[size_t(entry)];
+    blend(subSurface, Ambri::CPoint(topOrigin.x + row.right - 2, topOrigin.y + row.top - 1));
 }
 
 } // namespace EditorShot

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace EditorShot {
 
@@ -25,8 +26,16 @@ public:
     void idle(int ticks = 1);
     // Plays `seconds` of a steady tone with the transport running at `tempo`, in blocks of `block`.
     void play(double seconds, double tempo = 120.0, int block = 512);
+    // The headless frame shows no pop-up menu: save() then draws the last one the window asked for over
+    // the window, placed as the X11 side places it (the top level under its anchor) and, when `openEntry`
+    // is an entry with a sub-menu, that entry highlighted and its sub-menu beside it.
+    // kCurrentSubmenu opens the sub-menu that holds the checked entry.
+    static constexpr long kCurrentSubmenu = -2;
+    void showLastMenu(long openEntry = -1);
     // Draws everything again and saves the offscreen as a PNG.
     bool save(const std::string& path);
+    // The pixels save() writes: BGRA, stride width x 4.
+    bool capture(std::vector<uint8_t>& pixels, unsigned& width, unsigned& height);
 
     std::unique_ptr<CDiruvudev_ZentilPlugin> plugin;
     CFXEditorWrapper* editor = nullptr;
@@ -34,7 +43,11 @@ public:
     Ambri::CFrameHeadless* headless = nullptr;
 
 private:
+    void overlayMenu(std::vector<uint8_t>& pixels, unsigned width, unsigned height) const;
+
     double samplePosition_ = 0;
+    bool showMenu_ = false;
+    long menuEntry_ = -1;
 };
 
 } // namespace EditorShot

@@ -5,8 +5,8 @@
 //
 // --preset loads a preset of the preset list through the preset bar's back end; --sequencer switches the
 // step sequencer on and plays that many seconds with a running transport; --system-page presses the gear;
-// --preset-menu opens the preset menu (the headless menu shows what it was asked to show and answers
-// nothing); --click injects a left click at a window position. Options run in the order given.
+// --preset-menu opens the preset menu and draws it with the sub-menu of the current preset (the headless
+// menu answers nothing); --click injects a left click at a window position. Options run in the order given.
 
 #include "EditorShot.h"
 
@@ -55,6 +55,7 @@ int main(int argc, char** argv)
             window.click((gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2);
         } else if (option == "--preset-menu") {
             window.editor->getPresetBar()->openContextMenu(Ambri::CPoint(0, 0));
+            window.showLastMenu(EditorShot::EditorWindow::kCurrentSubmenu);
             window.idle();
         } else if (option == "--click" && value) {
             double x = 0, y = 0;

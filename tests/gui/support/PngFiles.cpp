@@ -3,6 +3,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace TestPng {
@@ -34,6 +36,37 @@ bool loadBGRA(const std::string& path, std::vector<uint8_t>& pixels, unsigned& w
     width = image.width;
     height = image.height;
     return true;
+}
+
+GoldenResult matchGolden(const std::string& path, const uint8_t* pixels, unsigned width, unsigned height, int stride,
+                         int tolerance)
+{
+    GoldenResult result;
+    if (std::getenv("ORL_UPDATE_GOLDEN")) {
+        result.rewritten = saveBGRA(path, pixels, width, height, stride);
+        if (!result.rewritten)
+            result.failure = "could not write " + path;
+        return result;
+    }
+    std::vector<uint8_t> expected;
+    unsigned w = 0, h = 0;
+    if (!loadBGRA(path, expected, w, h))
+        return {false, "could not read " + path};
+    if (w != width || h != height)
+        return {false, path + ": reference is " + std::to_string(w) + " x " + std::to_string(h)};
+    long off = 0;
+    int worst = 0;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w * 4; ++x) {
+            if (x % 4 == 3)
+                continue;
+            const int d = std::abs(int(pixels[size_t(y) * size_t(stride) + x]) - int(expected[size_t(y) * w * 4 + x]));
+            off += d > tolerance;
+            worst = std::max(worst, d);
+        }
+    if (off)
+        result.failure = path + ": " + std::to_string(off) + " channel values off, worst by " + std::to_string(worst);
+    return result;
 }
 
 namespace {

@@ -13,6 +13,15 @@ bool saveBGRA(const std::string& path, const uint8_t* pixels, unsigned width, un
 // Loads any PNG as BGRA, top row first, stride width x 4.
 bool loadBGRA(const std::string& path, std::vector<uint8_t>& pixels, unsigned& width, unsigned& height);
 
+// A comparison of BGRA pixels with a reviewed reference PNG, colour channels only. With ORL_UPDATE_GOLDEN set
+// the reference is rewritten instead (review it by eye before committing).
+struct GoldenResult {
+    bool rewritten = false;
+    std::string failure;  // empty on a match
+};
+GoldenResult matchGolden(const std::string& path, const uint8_t* pixels, unsigned width, unsigned height, int stride,
+                         int tolerance = 2);
+
 struct ImageDesc {
     unsigned width = 1;
     unsigned height = 1;
