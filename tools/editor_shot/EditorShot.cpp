@@ -29,6 +29,8 @@ EditorWindow::~EditorWindow()
 {
     if (editor)
         editor->close();
+    if (driver_)
+        driver_->deactivate();
 }
 
 void EditorWindow::click(double x, double y, long buttons)
@@ -48,14 +50,26 @@ void EditorWindow::idle(int ticks)
 
 void EditorWindow::play(double seconds, double tempo, int block)
 {
+    const long blocks = static_cast<long>(seconds * 44100.0 / block);
+    for (long b = 0; b < blocks; b += 4) {
+        playBlocks(std::min(4L, blocks - b), tempo, block);
+        idle();
+    }
+    idle(3);
+}
+
+void EditorWindow::playBlocks(long blocks, double tempo, int block)
+{
     const double rate = 44100.0;
-    Zentil::HostProcessDriver driver(*plugin);
-    driver.setup(rate, block);
-    driver.activate();
+    if (!driver_ || driverBlock_ != block) {
+        driver_.reset(new Zentil::HostProcessDriver(*plugin));
+        driver_->setup(rate, block);
+        driver_->activate();
+        driverBlock_ = block;
+    }
     std::vector<float> inL(block), inR(block), outL(block), outR(block);
     float* ins[2] = {inL.data(), inR.data()};
     float* outs[2] = {outL.data(), outR.data()};
-    const long blocks = static_cast<long>(seconds * rate / block);
     for (long b = 0; b < blocks; ++b) {
         for (int i = 0; i < block; ++i) {
             const double t = (samplePosition_ + i) / rate;
@@ -66,12 +80,9 @@ void EditorWindow::play(double seconds, double tempo, int block)
         bus.time.tempo = tempo;
         bus.time.samplePosition = samplePosition_;
         bus.time.ppqPosition = samplePosition_ / rate * tempo / 60.0;
-        driver.process(bus);
+        driver_->process(bus);
         samplePosition_ += block;
-        if (b % 4 == 0)
-            idle();
     }
-    idle(3);
 }
 
 void EditorWindow::showLastMenu(long openEntry)

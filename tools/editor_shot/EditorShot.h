@@ -7,6 +7,7 @@
 
 #include "editor/CFXEditorWrapper.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
+#include "framework/HostProcessDriver.h"
 #include "gui/headless/CFrameHeadless.h"
 
 #include <memory>
@@ -24,8 +25,11 @@ public:
 
     void click(double x, double y, long buttons = Ambri::kButtonLeft);
     void idle(int ticks = 1);
-    // Plays `seconds` of a steady tone with the transport running at `tempo`, in blocks of `block`.
+    // Plays `seconds` of a steady tone with the transport running at `tempo`, in blocks of `block`, with an
+    // idle tick every fourth block.
     void play(double seconds, double tempo = 120.0, int block = 512);
+    // Plays `blocks` blocks of the tone without idle ticks (the audio side of one frame).
+    void playBlocks(long blocks, double tempo = 120.0, int block = 512);
     // The headless frame shows no pop-up menu: save() then draws the last one the window asked for over
     // the window, placed as the X11 side places it (the top level under its anchor) and, when `openEntry`
     // is an entry with a sub-menu, that entry highlighted and its sub-menu beside it.
@@ -46,6 +50,9 @@ private:
     void overlayMenu(std::vector<uint8_t>& pixels, unsigned width, unsigned height) const;
 
     double samplePosition_ = 0;
+    // Set up and activated at the first block, kept so the effect plays on across calls.
+    std::unique_ptr<Zentil::HostProcessDriver> driver_;
+    int driverBlock_ = 0;
     bool showMenu_ = false;
     long menuEntry_ = -1;
 };
