@@ -1,8 +1,9 @@
 // Opens the whole editor on the headless frame and writes the presented pixels to a PNG.
 //
-//   editor_shot <out.png> [--preset <index>] [--sequencer <seconds>] [--system-page] [--preset-menu]
-//               [--click <x>,<y>]...
+//   editor_shot <out.png> [--factory-presets] [--preset <index>] [--sequencer <seconds>] [--system-page]
+//               [--preset-menu] [--click <x>,<y>]...
 //
+// --factory-presets writes the factory presets into the preset folder (answering the question with "Ok");
 // --preset loads a preset of the preset list through the preset bar's back end; --sequencer switches the
 // step sequencer on and plays that many seconds with a running transport; --system-page presses the gear;
 // --preset-menu opens the preset menu and draws it with the sub-menu of the current preset (the headless
@@ -16,6 +17,7 @@
 #include "effect/CFXVorlane.h"
 #include "effect/VorlaneParams.h"
 #include "framework/presets/CSingleFXPresetInterface.h"
+#include "platform/alerts/AlertPresenter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: editor_shot <out.png> [--preset N] [--sequencer SECONDS] [--system-page] "
+        std::fprintf(stderr, "usage: editor_shot <out.png> [--factory-presets] [--preset N] [--sequencer SECONDS] [--system-page] "
                              "[--preset-menu] [--click X,Y]...\n");
         return 2;
     }
@@ -37,7 +39,13 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (option == "--preset" && value) {
+        if (option == "--factory-presets") {
+            Platform::QueuedAlertPresenter consent;
+            consent.pushAnswer("Ok");
+            Platform::setAlertPresenter(&consent);
+            window.editor->getPanel()->getPresetInterface()->restoreFactory();
+            Platform::setAlertPresenter(nullptr);
+        } else if (option == "--preset" && value) {
             Ambri::CSingleFXPresetInterface* backEnd = window.editor->getPanel()->getPresetInterface();
             backEnd->refresh_list();
             const int index = std::atoi(value);
