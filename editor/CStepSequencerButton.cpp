@@ -1,14 +1,10 @@
 #include "editor/CStepSequencerButton.h"
 
-#include "editor/EditorPalette.h"
-#include "editor/PixelCentres.h"
+#include "editor/DisplayTextButton.h"
 #include "framework/params/ParameterProperty.h"
-#include "gui/drawing/CDrawContext.h"
-#include "gui/drawing/CFontDesc.h"
 #include "gui/views/CControlListener.h"
 #include "gui/views/CFrame.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace Ambri {
@@ -68,14 +64,7 @@ void CStepSequencerButton::draw(CDrawContext* context)
 {
     if (!context)
         return;
-    const bool lit = isLit();
-    context->setFontColor(lit ? kDisplayTextColorBlue : kDisplayColor3);
-    context->setFrameColor(kDisplayColor3);
-    context->setFillColor(lit ? kDisplayColor3 : kDisplayColor1);
-    context->setFont(kNormalFont, 10, 0);
-    context->setLineWidth(0.5);
-    context->drawRoundRect(pixelCentred(drawRect_), 2, (lit || hover_) ? kDrawFilledAndStroked : kDrawStroked);
-    context->drawString(info_.label.c_str(), drawRect_, true, kTextAlignCenter);
+    drawDisplayTextButton(context, drawRect_, info_.label.c_str(), isLit(), hover_);
     setDirty(false);
 }
 

@@ -1,0 +1,126 @@
+#include "editor/CCurvesDisplayButton.h"
+
+#include "editor/DisplayTextButton.h"
+#include "framework/params/ParameterProperty.h"
+#include "gui/views/CControlListener.h"
+#include "gui/views/CFrame.h"
+
+#include <cstring>
+
+namespace Ambri {
+
+CCurvesDisplayButton::CCurvesDisplayButton(const BUTTON_INFO& info)
+    : CControl(info.rect, nullptr, 0, nullptr),
+      info_(info),
+      drawRect_(info.rect.left + 1, info.rect.top + 1, info.rect.right - 1, info.rect.bottom - 1)
+{
+    attachedProperty_ = info.property;
+    if (info.property) {
+        parameterChanged(info.property);
+        info.property->AddListener(this, true);
+        listening_ = true;
+    }
+    setTag(info.tag);
+}
+
+CCurvesDisplayButton::CCurvesDisplayButton(const CCurvesDisplayButton& other)
+    : CControl(other), info_(other.info_), hover_(other.hover_), drawRect_(other.drawRect_)
+{
+}
+
+CCurvesDisplayButton::~CCurvesDisplayButton()
+{
+    if (listening_)
+        info_.property->ForgetListener(this);
+}
+
+bool CCurvesDisplayButton::isTypeOf(const char* name) const
+{
+    return name && (std::strcmp(name, "CCurvesDisplayButton") == 0 || CControl::isTypeOf(name));
+}
+
+CView* CCurvesDisplayButton::newCopy() const
+{
+    return new CCurvesDisplayButton(*this);
+}
+
+void CCurvesDisplayButton::parameterChanged(Zentil::ParameterProperty* parameter)
+{
+    if (!parameter)
+        return;
+    CControl::parameterChanged(parameter);
+    if (parameter == info_.property) {
+        setValue(parameter->getCurrentValue_asBOOL() ? 1.0f : 0.0f);
+        markDirtyFromAnyThread();
+    }
+}
+
+void CCurvesDisplayButton::draw(CDrawContext* context)
+{
+    if (!context)
+        return;
+    drawDisplayTextButton(context, drawRect_, info_.label.c_str(), isLit(), hover_);
+    setDirty(false);
+}
+
+void CCurvesDisplayButton::showReadout()
+{
+    if (!frame_)
+        return;
+    if (info_.property) {
+        const Wubrin::String text("Show %s", info_.property->getParamLongName());
+        frame_->setDataReadOutText(text.c_str());
+    } else {
+        frame_->setDataReadOutText("");
+    }
+}
+
+CMouseEventResult CCurvesDisplayButton::onMouseDown(CPoint&, const long& buttons)
+{
+    if (!(buttons & 2))
+        return kMouseHandled;
+    setValue(1.0f);
+    if (info_.property)
+        info_.property->setValue(1.0f);
+    if (listener_)
+        listener_->valueChanged(this);
+    if (frame_)
+        frame_->setDirty(true);
+    return kMouseHandled;
+}
+
+CMouseEventResult CCurvesDisplayButton::onMouseUp(CPoint&, const long&)
+{
+    if (info_.momentary)
+        setValue(0.0f);
+    setDirty(true);
+    return kMouseHandled;
+}
+
+CMouseEventResult CCurvesDisplayButton::onMouseEntered(CPoint&, const long& buttons)
+{
+    // Passing over with a button held (a drag from elsewhere) neither lights nor explains the button.
+    hover_ = buttons == 0;
+    if (hover_)
+        showReadout();
+    setDirty(true);
+    return kMouseNotHandled;
+}
+
+CMouseEventResult CCurvesDisplayButton::onMouseMoved(CPoint&, const long&)
+{
+    if (hover_)
+        showReadout();
+    return kMouseHandled;
+}
+
+CMouseEventResult CCurvesDisplayButton::onMouseExited(CPoint&, const long&)
+{
+    if (hover_ && frame_)
+        frame_->setDataReadOutText("");
+    hover_ = false;
+    setDirty(true);
+    return kMouseNotHandled;
+}
+
+} // namespace Ambri
