@@ -7,11 +7,11 @@
 // state and asks for a redraw.
 
 #include "SDKs/CORE/WubrinString.h"
-#include "gui/views/CControl.h"
+#include "editor/CDisplayTextButton.h"
 
 namespace Ambri {
 
-class CCurvesDisplayButton : public CControl {
+class CCurvesDisplayButton : public CDisplayTextButton {
 public:
     struct BUTTON_INFO {
         CRect rect;
@@ -26,28 +26,20 @@ public:
     CCurvesDisplayButton(const CCurvesDisplayButton& other);
     ~CCurvesDisplayButton() override;
 
-    void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
-    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseEntered(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
     bool isTypeOf(const char* name) const override;
     CView* newCopy() const override;
     const char* getClassName() const override { return "CCurvesDisplayButton"; }
-    void parameterChanged(Zentil::ParameterProperty* parameter) override;
 
-    bool isLit() const { return getValue() > 0.5f; }
-    bool isHovered() const { return hover_; }
     const BUTTON_INFO& getInfo() const { return info_; }
 
 private:
     void showReadout();
 
     BUTTON_INFO info_;
-    bool hover_ = false;
-    bool listening_ = false;
-    CRect drawRect_;
 };
 
 } // namespace Ambri

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -167,7 +167,10 @@ TEST_F(CurvesDisplayTest, ZoomSetsTheVisibleTimeOfViewAndProvider)
         float zoom;
         float ms;
     };
-    const Case cases[] = {{1.0f, 20.0f}, {0.0f, 5000.0f}, {0.5f, 2510.0f}, {0.65f, 1763.0f}};
+    // Off the range the parameter clamps, and it refuses NaN (the last time stays).
+    const Case cases[] = {{1.0f, 20.0f},    {0.0f, 5000.0f}, {0.5f, 2510.0f},
+                          {0.65f, 1763.0f}, {7.0f, 20.0f},   {-3.0f, 5000.0f},
+                          {std::nanf(""), 5000.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
         display->getZoom().setValue(c.zoom);
