@@ -1,42 +1,25 @@
 #include "editor/CStepSequencerButton.h"
 
-#include "editor/EditorPalette.h"
-#include "editor/PixelCentres.h"
 #include "framework/params/ParameterProperty.h"
-#include "gui/drawing/CDrawContext.h"
-#include "gui/drawing/CFontDesc.h"
 #include "gui/views/CControlListener.h"
 #include "gui/views/CFrame.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace Ambri {
 
 CStepSequencerButton::CStepSequencerButton(const BUTTON_INFO& info)
-    : CControl(info.rect, nullptr, 0, nullptr),
-      info_(info),
-      drawRect_(info.rect.left + 1, info.rect.top + 1, info.rect.right - 1, info.rect.bottom - 1)
+    : CDisplayTextButton(info.rect, info.label, info.property, info.momentary), info_(info)
 {
-    attachedProperty_ = info.property;
-    if (info.property) {
-        parameterChanged(info.property);
-        info.property->AddListener(this, true);
-        listening_ = true;
-    }
     setTag(info.kind);
 }
 
 CStepSequencerButton::CStepSequencerButton(const CStepSequencerButton& other)
-    : CControl(other), info_(other.info_), hover_(other.hover_), drawRect_(other.drawRect_)
+    : CDisplayTextButton(other), info_(other.info_)
 {
 }
 
-CStepSequencerButton::~CStepSequencerButton()
-{
-    if (listening_)
-        info_.property->ForgetListener(this);
-}
+CStepSequencerButton::~CStepSequencerButton() = default;
 
 bool CStepSequencerButton::isTypeOf(const char* name) const
 {
@@ -51,32 +34,6 @@ CView* CStepSequencerButton::newCopy() const
 void CStepSequencerButton::setValue(float value)
 {
     CControl::setValue(value);
-}
-
-void CStepSequencerButton::parameterChanged(Zentil::ParameterProperty* parameter)
-{
-    if (!parameter)
-        return;
-    CControl::parameterChanged(parameter);
-    if (parameter == info_.property) {
-        setValue(parameter->getCurrentValue_asBOOL() ? 1.0f : 0.0f);
-        markDirtyFromAnyThread();
-    }
-}
-
-void CStepSequencerButton::draw(CDrawContext* context)
-{
-    if (!context)
-        return;
-    const bool lit = isLit();
-    context->setFontColor(lit ? kDisplayTextColorBlue : kDisplayColor3);
-    context->setFrameColor(kDisplayColor3);
-    context->setFillColor(lit ? kDisplayColor3 : kDisplayColor1);
-    context->setFont(kNormalFont, 10, 0);
-    context->setLineWidth(0.5);
-    context->drawRoundRect(pixelCentred(drawRect_), 2, (lit || hover_) ? kDrawFilledAndStroked : kDrawStroked);
-    context->drawString(info_.label.c_str(), drawRect_, true, kTextAlignCenter);
-    setDirty(false);
 }
 
 void CStepSequencerButton::readout()
@@ -106,14 +63,6 @@ CMouseEventResult CStepSequencerButton::onMouseDown(CPoint&, const long& buttons
         listener_->valueChanged(this);
     if (frame_)
         frame_->setDirty(true);
-    return kMouseHandled;
-}
-
-CMouseEventResult CStepSequencerButton::onMouseUp(CPoint&, const long&)
-{
-    if (info_.momentary)
-        setValue(0.0f);
-    setDirty(true);
     return kMouseHandled;
 }
 

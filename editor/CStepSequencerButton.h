@@ -5,14 +5,14 @@
 // Threads: user-interface thread; parameterChanged may come from any thread and only stores the value
 // and asks for a redraw.
 
+#include "editor/CDisplayTextButton.h"
 #include "effect/CFXVorlane.h"
-#include "gui/views/CControl.h"
 
 #include <string>
 
 namespace Ambri {
 
-class CStepSequencerButton : public CControl {
+class CStepSequencerButton : public CDisplayTextButton {
 public:
     struct BUTTON_INFO {
         CRect rect;
@@ -27,9 +27,7 @@ public:
     CStepSequencerButton(const CStepSequencerButton& other);
     ~CStepSequencerButton() override;
 
-    void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
-    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseEntered(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
@@ -37,18 +35,11 @@ public:
     CView* newCopy() const override;
     const char* getClassName() const override { return "CStepSequencerButton"; }
     void setValue(float value) override;
-    void parameterChanged(Zentil::ParameterProperty* parameter) override;
-
-    bool isLit() const { return getValue() > 0.5f; }
-    bool isHovered() const { return hover_; }
 
 private:
     void readout();
 
     BUTTON_INFO info_;
-    bool hover_ = false;
-    bool listening_ = false;
-    CRect drawRect_;
 };
 
 } // namespace Ambri

@@ -1,14 +1,17 @@
 // An open 700 x 500 editor window on the headless frame with the meters, the step grid, a curve view
 // and the scope: one idle tick with every display animating (what 30 frames per second cost), the same
-// with the whole window redrawn, and the idle tick with nothing to draw.
+// with the whole window redrawn, and the idle tick with nothing to draw; and one animating tick of the
+// curves display on its own.
 #include "DisplayImages.h"
 #include "Scenes.h"
 
+#include "editor/CCurvesDisplay.h"
 #include "editor/CCurvesDisplayCurve.h"
 #include "editor/CCurvesDisplayScopeRenderer.h"
 #include "editor/CLEDVUMeter.h"
 #include "editor/CLimiterGainReductionVU.h"
 #include "editor/CStepSequencerMatrix.h"
+#include "effect/CFXVorlane.h"
 #include "framework/params/ParameterProperty.h"
 #include "gui/controls/Ambri_AnimKnob.h"
 #include "gui/drawing/CBitmap.h"
@@ -24,6 +27,14 @@
 using namespace Ambri;
 
 namespace {
+
+// One idle tick; the headless sink keeps every presented image, so it is emptied each time.
+void idleTick(CAmbriselEditor& editor)
+{
+    editor.idle();
+    if (auto* headless = dynamic_cast<CFrameHeadless*>(editor.getFrame()->getOSFrame()))
+        headless->presentSink().clear();
+}
 
 struct Window {
     Scenes::MemoryResources resources;
@@ -79,13 +90,7 @@ struct Window {
     }
     ~Window() { editor.close(); }
 
-    // One idle tick; the headless sink keeps every presented image, so it is emptied each time.
-    void idle()
-    {
-        editor.idle();
-        if (auto* headless = dynamic_cast<CFrameHeadless*>(editor.getFrame()->getOSFrame()))
-            headless->presentSink().clear();
-    }
+    void idle() { idleTick(editor); }
 
     // One 33 ms step of a playing effect: meters, step, envelope and scope points all move.
     void animate()
@@ -138,6 +143,34 @@ void BM_IdlePassNothingDirty(benchmark::State& state)
         w.idle();
 }
 BENCHMARK(BM_IdlePassNothingDirty)->Unit(benchmark::kMicrosecond);
+
+// The panel's display area with the curves display over an effect: envelope and scope move each tick.
+void BM_CurvesDisplayAnimatingFrame(benchmark::State& state)
+{
+    CFXVorlane effect;
+    CMultiLayerScopeDataProvider& provider = effect.getScopeDataProvider();
+    provider.setSampleRate(44100);
+    CAmbriselEditor editor(nullptr);
+    editor.setSize(360, 110);
+    editor.open(nullptr);
+    auto* display = new CCurvesDisplay(CRect(0, 0, 355, 101), &effect, editor.getFrame());
+    editor.getFrame()->addView(display);
+    std::vector<float> samples(1470);
+    CMultiLayerScopeDataProvider::channel_info_t info{2, 0, samples.data(), samples.data()};
+    CMultiLayerScopeDataProvider::channel_info_t* layers[1] = {&info};
+    int tick = 0;
+    for (auto _ : state) {
+        ++tick;
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.8f * std::sin(float(tick * 1470 + int(i)) * 0.0157f);
+        provider.update(layers, 1, int(samples.size()));
+        display->setEnvelopePosition(float(tick % 30) / 30.0f);
+        display->updateScope();
+        idleTick(editor);
+    }
+    editor.close();
+}
+BENCHMARK(BM_CurvesDisplayAnimatingFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,10 +2,12 @@
 // editor object stores the meter values, the effect the current step and the scope points) while the
 // user-interface thread feeds the meter views from the editor object at idle, draws the step grid,
 // scope and curve view over the effect's own record and provider, edits the pattern, and finally closes
-// the window with the audio still running.
+// the window with the audio still running. A curves display is fed from another thread the same way
+// while the window draws it, switches its curves and zooms.
 #include "ControlHarness.h"
 #include "tests/shell/ShellTestSupport.h"
 
+#include "editor/CCurvesDisplay.h"
 #include "editor/CCurvesDisplayCurve.h"
 #include "editor/CCurvesDisplayScopeRenderer.h"
 #include "editor/CFXEditorWrapper.h"
@@ -110,4 +112,50 @@ TEST(DisplayConcurrency, AudioFeedsWhileTheWindowDrawsAndCloses)
     audio.join();
     EXPECT_GT(blocks.load(), atClose);
     EXPECT_GT(fed, 0);
+}
+
+TEST(DisplayConcurrency, CurvesDisplayFedWhileItDrawsAndChanges)
+{
+    CFXVorlane effect;
+    CMultiLayerScopeDataProvider& provider = effect.getScopeDataProvider();
+    provider.setSampleRate(44100);
+    ControlTest::Harness h(360, 110);
+    auto* display = new CCurvesDisplay(CRect(0, 0, 355, 101), &effect, h.frame);
+    h.add(display);
+    h.idle();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> feeds{0};
+    std::thread feeder([&] {
+        std::vector<float> l(256), r(256);
+        CMultiLayerScopeDataProvider::channel_info_t info{2, 0, l.data(), r.data()};
+        CMultiLayerScopeDataProvider::channel_info_t* layers[1] = {&info};
+        int n = 0;
+        while (!stop.load()) {
+            for (int i = 0; i < 256; ++i)
+                l[size_t(i)] = r[size_t(i)] = std::sin(float(n * 256 + i) * 0.05f);
+            provider.update(layers, 1, 256);
+            display->setEnvelopePosition(float(n % 100) / 100.0f);
+            display->updateScope();
+            feeds.store(++n);
+        }
+    });
+    while (feeds.load() < 10)
+        std::this_thread::yield();
+    const double selectors[3] = {50, 104, 155};
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame % 10 == 3) {
+            h.down(selectors[frame / 10 % 3], 7, 2);
+            h.up(selectors[frame / 10 % 3], 7, 0);
+        }
+        if (frame % 10 == 6)
+            display->getZoom().setValue(float(frame) / 60.0f);
+        if (frame % 20 == 9)
+            display->setVisible(frame % 40 != 9);
+        h.idle();
+    }
+    stop = true;
+    feeder.join();
+    EXPECT_GT(feeds.load(), 10);
+    ASSERT_TRUE(h.frame->removeView(display));
 }

@@ -1,8 +1,8 @@
 // The scope: the grid step law, a reviewed image of the band over a fixed signal, and a draw while the
 // audio side holds the provider's lock.
 #include "ControlHarness.h"
+#include "DisplayGolden.h"
 #include "DisplayImages.h"
-#include "PngFiles.h"
 
 #include "editor/CCurvesDisplayScopeRenderer.h"
 
@@ -75,24 +75,7 @@ TEST(ScopeView, MatchesReviewedImage)
     DisplayTest::feedFixedSignal(s.provider, 2.0f);
     s.h.frame->setDirty(true);
     s.h.idle();
-    const std::string path = std::string(ORL_SOURCE_DIR) + "/tests/editor_displays/golden/scope_1763ms.png";
-    if (std::getenv("ORL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(TestPng::saveBGRA(path, s.h.pixels(), 355, 120, s.h.stride()));
-        GTEST_SKIP() << "rewrote " << path;
-    }
-    std::vector<uint8_t> expected;
-    unsigned w = 0, hgt = 0;
-    ASSERT_TRUE(TestPng::loadBGRA(path, expected, w, hgt)) << path;
-    ASSERT_EQ(w, 355u);
-    ASSERT_EQ(hgt, 120u);
-    int off = 0;
-    for (unsigned y = 0; y < hgt; ++y)
-        for (unsigned x = 0; x < w * 4; ++x) {
-            if (x % 4 == 3)
-                continue;
-            off += std::abs(s.h.pixels()[y * s.h.stride() + x] - expected[y * w * 4 + x]) > 2;
-        }
-    EXPECT_EQ(off, 0);
+    DisplayTest::compareWithGolden("scope_1763ms", s.h.pixels(), 355, 120, s.h.stride());
 }
 
 TEST(ScopeView, BusyLockDrawsThePreviousPoints)

@@ -15,6 +15,7 @@ public:
     {
     }
     float getEffectTempo() override { return editor_->tempo; }
+    void setDataReadOutText(const char* text) override { editor_->readouts.emplace_back(text ? text : ""); }
 
 private:
     LoggingEditor* editor_;

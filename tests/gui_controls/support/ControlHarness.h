@@ -25,6 +25,8 @@ public:
     Ambri::CFrame* getNewCreateFrame(const Ambri::CRect& rect, void* host, Ambri::CAmbriselEditor* editor) override;
 
     std::vector<std::string> log;
+    // Every text the frame's read-out line was given, in order.
+    std::vector<std::string> readouts;
     float tempo = 120;
 };
 
