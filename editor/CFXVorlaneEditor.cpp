@@ -1,6 +1,7 @@
 #include "editor/CFXVorlaneEditor.h"
 
 #include "editor/CAdditionalSystemPageView.h"
+#include "editor/CCurvesDisplay.h"
 #include "editor/CBeatTimeTextEditWithLeftOpenContext.h"
 #include "editor/CSharedBitmaps.h"
 #include "editor/CStepSequencer.h"

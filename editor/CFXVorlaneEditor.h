@@ -19,6 +19,7 @@ class CFXVorlane;
 namespace Ambri {
 
 class CActionButton;
+class CCurvesDisplay;
 class CStepSequencer;
 class CStopButton;
 
@@ -77,7 +78,7 @@ public:
 
     CFXVorlane* getEffect() const { return vorlane_; }
     CStepSequencer* getSequencer() const { return sequencer_; }
-    CView* getCurvesDisplay() const { return curvesDisplay_; }
+    CCurvesDisplay* getCurvesDisplay() const { return curvesDisplay_; }
     CActionButton* getCurvesButton() const { return curvesButton_; }
     CActionButton* getSequencerButton() const { return sequencerButton_; }
     CStopButton* getStopButton() const { return stopButton_; }
@@ -94,14 +95,14 @@ private:
     // The display area (CFXVorlaneEditorDisplays.cpp): the two views that share it and what the audio
     // thread stored for the curves display.
     CStepSequencer* createSequencerView(const CRect& rect);
-    CView* createCurvesDisplayView(const CRect& rect);
+    CCurvesDisplay* createCurvesDisplayView(const CRect& rect);
     void forwardSequencerStep();
     void forwardEnvelopePosition(float position);
     void forwardScope();
 
     CFXVorlane* vorlane_;
     CStepSequencer* sequencer_ = nullptr;
-    CView* curvesDisplay_ = nullptr;
+    CCurvesDisplay* curvesDisplay_ = nullptr;
     CActionButton* curvesButton_ = nullptr;
     CActionButton* sequencerButton_ = nullptr;
     int32_t showSequencer_ = 1;

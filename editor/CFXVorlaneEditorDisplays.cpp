@@ -2,6 +2,7 @@
 // 355 x 101). What the audio thread stored reaches them at the idle tick.
 #include "editor/CFXVorlaneEditor.h"
 
+#include "editor/CCurvesDisplay.h"
 #include "editor/CStepSequencer.h"
 
 namespace Ambri {
@@ -11,11 +12,9 @@ CStepSequencer* CFXVorlaneEditor::createSequencerView(const CRect& rect)
     return new CStepSequencer(rect, vorlane_, frame_);
 }
 
-CView* CFXVorlaneEditor::createCurvesDisplayView(const CRect& rect)
+CCurvesDisplay* CFXVorlaneEditor::createCurvesDisplayView(const CRect& rect)
 {
-    auto* view = new CViewContainer(rect);
-    view->setTransparency(true);
-    return view;
+    return new CCurvesDisplay(rect, vorlane_, frame_);
 }
 
 // Only the grid shows the playing step.
@@ -26,16 +25,16 @@ void CFXVorlaneEditor::forwardSequencerStep()
             grid->setDirty(true);
 }
 
-void CFXVorlaneEditor::forwardEnvelopePosition(float)
+void CFXVorlaneEditor::forwardEnvelopePosition(float position)
 {
     if (curvesDisplay_)
-        curvesDisplay_->setDirty(true);
+        curvesDisplay_->setEnvelopePosition(position);
 }
 
 void CFXVorlaneEditor::forwardScope()
 {
-    if (curvesDisplay_ && curvesDisplay_->isVisible())
-        curvesDisplay_->setDirty(true);
+    if (curvesDisplay_)
+        curvesDisplay_->updateScope();
 }
 
 } // namespace Ambri

@@ -2,6 +2,8 @@
 // and what the audio thread's entry points change (only stored values until the idle tick).
 #include "PanelHarness.h"
 
+#include "editor/CCurvesDisplay.h"
+#include "editor/CCurvesDisplayCurve.h"
 #include "editor/CStepSequencer.h"
 #include "editor/CStopButton.h"
 #include "gui/controls/CActionButton.h"
@@ -103,9 +105,15 @@ TEST(Panel, AudioThreadEntryPointsOnlyStoreValuesThatIdlePicksUp)
     panel->setEnvelopePosition(0.25f);
     panel->updateScope();
     EXPECT_EQ(0.25f, panel->getEnvelopePosition());
+    EXPECT_EQ(0.0f, panel->getCurvesDisplay()->getVolumeCurve()->getEnvelopePosition()) << "not before the idle tick";
     panel->onIdle();
     EXPECT_FALSE(panel->takeEnvelopeDirty());
     EXPECT_FALSE(panel->takeScopeDirty());
+    // Every curve view has the position, the hidden ones too.
+    for (CCurvesDisplayCurve* view : {panel->getCurvesDisplay()->getPitchCurve(),
+                                      panel->getCurvesDisplay()->getFilterCurve(),
+                                      panel->getCurvesDisplay()->getVolumeCurve()})
+        EXPECT_EQ(0.25f, view->getEnvelopePosition());
 }
 
 TEST(Panel, CreateDialWithoutAParameterAddsNothingAndStepParametersGiveSteppedDials)

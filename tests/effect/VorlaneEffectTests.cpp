@@ -103,8 +103,9 @@ TEST(VorlaneEffect, ParameterTableAndRegistration)
         EXPECT_TRUE(p->isAutomateable());
         EXPECT_EQ(p->getParameterRenderHook() != nullptr, r.hook == 'p');
         EXPECT_EQ(p->getPlainRenderHook() != nullptr, r.hook == 'r');
-        if (r.hook == 'p')
+        if (r.hook == 'p') {
             EXPECT_EQ(p->getDataPointer(), static_cast<void*>(&fx));
+        }
         // The static table says the same.
         EXPECT_EQ(std::string(gVorlaneParams[number].idTemplate), std::string("#FX#kPad%iFX%i_") + r.suffix);
         EXPECT_EQ(gVorlaneParams[number].initialValue, r.def);
@@ -536,6 +537,10 @@ TEST(VorlaneEffect, ScopeShowsTheMinimumAndMaximumOfTheOutput)
     Host host(fx, 44100.0f, 512);
     Ambri::CFXVorlaneEditor* panel = static_cast<Ambri::CFXVorlaneEditor*>(fx.getEditor());
     panel->setOpen(true);
+    // The panel's scope view sized the rings and its zoom set the visible time; 3000 ms over 200 points is
+    // 661.5 samples per point.
+    fx.getScopeDataProvider().setNumDataPoints(200);
+    fx.getScopeDataProvider().setVisibleTime(3000.0f);
     setParam(fx, kVorPowerDownLength, 5000.0f);
     setParam(fx, kVorStop, 1.0f);  // a slow power down: the output is not the input
     const long points = 12, n = 662 * points;
