@@ -13,6 +13,10 @@ CStepSequencerDropdown::CStepSequencerDropdown(const CRect& size, Zentil::Parame
                                                const char** titles, int count)
     : COptionMenu(size, parameter, titles, count), rect_(size)
 {
+    // The entry's look is set once: setting it while drawing would ask for the next redraw, for ever.
+    setFontColor(kDisplayTextColorBlue);
+    setFont(kNormalFont, 10);
+    setTxtFace(kTxtFaceBold);
 }
 
 void CStepSequencerDropdown::draw(CDrawContext* context)
@@ -28,9 +32,6 @@ void CStepSequencerDropdown::draw(CDrawContext* context)
     // The entry's title in the bar: the menu's own drawing on the rectangle without the caption.
     const CRect saved = size_;
     size_.bottom -= 11;
-    setFontColor(kDisplayTextColorBlue);
-    setFont(kNormalFont, 10);
-    setTxtFace(kTxtFaceBold);
     COptionMenu::draw(context);
     size_ = saved;
 }

@@ -59,7 +59,7 @@ BENCHMARK(BM_WindowPlayingCurves)->Unit(benchmark::kMillisecond);
 void BM_WindowIdleNothingToDraw(benchmark::State& state)
 {
     EditorShot::EditorWindow window;
-    window.idle(50);
+    window.settle();
     for (auto _ : state)
         window.idle();
 }

@@ -2,15 +2,27 @@
 
 #include "SDKs/CORE/COSPreferences.h"
 #include "editor/CContentLocationView.h"
+#include "editor/CFXVorlaneEditor.h"
 #include "editor/CLimiterGainReductionVU.h"
 #include "editor/CSysPage.h"
 #include "framework/ContentLocation.h"
 #include "gui/controls/Ambri_ActionButton.h"
+#include "gui/controls/CActionButton.h"
 #include "gui/controls/CTextLabel.h"
 
+#include "platform/ticks/TickCount.h"
+
+#include <atomic>
 #include <thread>
 
 namespace {
+
+// A clock that moves one 60 Hz tick each time it is read: fades and meter falls end within a few idle ticks.
+std::atomic<uint32_t> gSteppedTicks{0};
+uint32_t steppedTicks()
+{
+    return gSteppedTicks.fetch_add(1) + 1;
+}
 
 Ambri::CPoint centre(const Ambri::CRect& r)
 {
@@ -31,6 +43,26 @@ TEST_F(WindowTest, LayoutAtTheDefaultBackground)
     EXPECT_TRUE(e->getPanel()->isOpen());
     // Hosts reach the editor through the plug-in object.
     EXPECT_EQ(window->plugin->getEditor(), e);
+}
+
+// Once its fades have ended, a window where nothing changes draws and presents nothing: an idle editor
+// costs no rendering. Checked with each display shown.
+TEST_F(WindowTest, SettledWindowRedrawsNothing)
+{
+    Platform::setTickSource(&steppedTicks);
+    auto* panel = static_cast<Ambri::CFXVorlaneEditor*>(window->editor->getPanel());
+    const Ambri::CPoint curves = centre(panel->getCurvesButton()->getViewSize());
+    const Ambri::CPoint sequencer = centre(panel->getSequencerButton()->getViewSize());
+    for (const Ambri::CPoint& button : {sequencer, curves, sequencer}) {
+        window->click(button.x, button.y);
+        window->idle(200);
+        window->headless->clearInvalidatedRects();
+        window->idle(3);
+        EXPECT_TRUE(window->headless->invalidatedRects().empty())
+            << window->headless->invalidatedRects().front().left << ", "
+            << window->headless->invalidatedRects().front().top;
+    }
+    Platform::setTickSource(nullptr);
 }
 
 TEST_F(WindowTest, GearSwapsPanelAndSystemPageAndClosingRestoresThePanel)

@@ -7,13 +7,23 @@
 #include "gui/popup/PopupMenuPainter.h"
 #include "gui/popup/PopupSurface.h"
 #include "gui/views/CFrame.h"
+#include "platform/ticks/TickCount.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace EditorShot {
+
+namespace {
+std::atomic<uint32_t> gSettleTicks{0};
+uint32_t settleTicks()
+{
+    return gSettleTicks.fetch_add(1) + 1;
+}
+} // namespace
 
 EditorWindow::EditorWindow()
     : plugin(static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)))
@@ -46,6 +56,21 @@ void EditorWindow::idle(int ticks)
 {
     for (int i = 0; i < ticks; ++i)
         editor->idle();
+}
+
+void EditorWindow::settle()
+{
+    if (!headless)
+        return;
+    gSettleTicks.store(Platform::TickCount());
+    Platform::setTickSource(&settleTicks);
+    for (int i = 0; i < 400; ++i) {
+        headless->clearInvalidatedRects();
+        idle();
+        if (headless->invalidatedRects().empty())
+            break;
+    }
+    Platform::setTickSource(nullptr);
 }
 
 void EditorWindow::play(double seconds, double tempo, int block)

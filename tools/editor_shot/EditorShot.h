@@ -25,6 +25,9 @@ public:
 
     void click(double x, double y, long buttons = Ambri::kButtonLeft);
     void idle(int ticks = 1);
+    // Idles until fades and meter falls have ended (their clock moves one tick at each reading meanwhile)
+    // and an idle tick draws nothing; at most 400 ticks.
+    void settle();
     // Plays `seconds` of a steady tone with the transport running at `tempo`, in blocks of `block`, with an
     // idle tick every fourth block.
     void play(double seconds, double tempo = 120.0, int block = 512);
