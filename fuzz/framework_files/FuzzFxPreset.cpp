@@ -4,16 +4,14 @@
 #include "effect/CFXVorlane.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/presets/CSinglePresetFile.h"
+#include "tests/support/PrivateHome.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,33 +22,11 @@ void check(bool condition)
         std::abort();
 }
 
-// A private home (the effect reads preferences and its default preset there), removed at exit.
-std::string& homeFolder()
-{
-    static std::string folder;
-    return folder;
-}
-
-void removeHome()
-{
-    std::error_code ignored;
-    if (!homeFolder().empty())
-        std::filesystem::remove_all(homeFolder(), ignored);
-}
-
 CFXVorlane& effect()
 {
-    static CFXVorlane* fx = [] {
-        char pattern[] = "/tmp/orl-fuzz-preset-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            homeFolder() = made;
-            ::setenv("HOME", made, 1);
-            ::setenv("XDG_CONFIG_HOME", (homeFolder() + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (homeFolder() + "/data").c_str(), 1);
-            std::atexit(removeHome);
-        }
-        return new CFXVorlane();
-    }();
+    // The effect reads preferences and its default preset from a private home, removed at exit.
+    static TestSupport::PrivateHome home;
+    static CFXVorlane* fx = new CFXVorlane();
     return *fx;
 }
 

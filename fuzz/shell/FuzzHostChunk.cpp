@@ -4,16 +4,14 @@
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
+#include "tests/support/PrivateHome.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,30 +22,10 @@ void check(bool condition)
         std::abort();
 }
 
-// A private home: the plug-in reads preferences and its default preset from there. Removed at exit.
-struct PrivateHome {
-    PrivateHome()
-    {
-        char pattern[] = "/tmp/orl-fuzz-shell-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
-    }
-    ~PrivateHome()
-    {
-        std::error_code ignored;
-        if (!root.empty())
-            std::filesystem::remove_all(root, ignored);
-    }
-    std::string root;
-};
-
 CDiruvudev_ZentilPlugin& plugin()
 {
-    static PrivateHome home;
+    // The plug-in reads preferences and its default preset from a private home, removed at exit.
+    static TestSupport::PrivateHome home;
     // Made once and kept for the whole run; its files live in the home above.
     static CDiruvudev_ZentilPlugin* shell = static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0));
     return *shell;

@@ -3,12 +3,12 @@
 #include "adapters/vst3/Vst3StateStream.h"
 #include "adapters/vst3/Zentil_VST3.h"
 #include "framework/ZentilPluginList.h"
+#include "tests/support/PrivateHome.h"
 #include "tools/vst3_host/Vst3HostObjects.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Steinberg;
@@ -23,15 +23,9 @@ void check(bool condition)
 
 Zentil_VST3& adapter()
 {
+    // The plug-in reads preferences and its default preset from a private home, removed at exit.
+    static TestSupport::PrivateHome home;
     static Zentil_VST3* vst = [] {
-        // A private home: the plug-in reads preferences and its default preset from there.
-        char pattern[] = "/tmp/orl-fuzz-vst3-XXXXXX";
-        if (const char* made = ::mkdtemp(pattern)) {
-            const std::string root = made;
-            ::setenv("HOME", root.c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        }
         const Zentil::ZentilPluginList list = getZentilPluginList();
         auto* made = new Zentil_VST3(0, list[0], &createZentilInstance);
         made->initialize(nullptr);
