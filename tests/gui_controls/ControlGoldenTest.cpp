@@ -26,8 +26,6 @@ using namespace ControlTest;
 
 namespace {
 
-const int kTolerance = 2;
-
 // A two-image button: a dark "off" square above a lit "on" square.
 std::vector<uint8_t> buttonPng(unsigned w, unsigned h)
 {
@@ -146,26 +144,10 @@ TEST_P(ControlGolden, MatchesReviewedImage)
     h.idle();
     const int stride = h.stride();
     const std::string path = std::string(ORL_SOURCE_DIR) + "/tests/gui_controls/golden/" + scene.name + ".png";
-    if (std::getenv("ORL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(TestPng::saveBGRA(path, h.pixels(), scene.width, scene.height, stride));
+    const TestPng::GoldenResult result = TestPng::matchGolden(path, h.pixels(), scene.width, scene.height, stride);
+    if (result.rewritten)
         GTEST_SKIP() << "rewrote " << path;
-    }
-    std::vector<uint8_t> expected;
-    unsigned w = 0, hgt = 0;
-    ASSERT_TRUE(TestPng::loadBGRA(path, expected, w, hgt)) << path;
-    ASSERT_EQ(w, static_cast<unsigned>(scene.width));
-    ASSERT_EQ(hgt, static_cast<unsigned>(scene.height));
-    int worst = 0;
-    long off = 0;
-    for (unsigned y = 0; y < hgt; ++y)
-        for (unsigned x = 0; x < w * 4; ++x) {
-            if (x % 4 == 3)
-                continue; // the offscreen's alpha byte is not presented
-            const int d = std::abs(h.pixels()[y * stride + x] - expected[y * w * 4 + x]);
-            off += d > kTolerance;
-            worst = std::max(worst, d);
-        }
-    EXPECT_EQ(off, 0) << scene.name << ": worst channel difference " << worst;
+    EXPECT_EQ("", result.failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ControlGolden,

@@ -81,22 +81,11 @@ protected:
         const Platform::PresentedImage* image = headless()->presentSink().last();
         ASSERT_NE(nullptr, image);
         const std::string path = std::string(ORL_SOURCE_DIR) + "/tests/obrevo/golden/" + name + ".png";
-        if (std::getenv("ORL_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(TestPng::saveBGRA(path, image->bgrx.data(), image->width, image->height,
-                                          static_cast<int>(image->width * 4)));
+        const TestPng::GoldenResult result = TestPng::matchGolden(path, image->bgrx.data(), image->width,
+                                                                  image->height, static_cast<int>(image->width * 4));
+        if (result.rewritten)
             GTEST_SKIP() << "rewrote " << path;
-        }
-        std::vector<uint8_t> expected;
-        unsigned w = 0, h = 0;
-        ASSERT_TRUE(TestPng::loadBGRA(path, expected, w, h)) << path;
-        ASSERT_EQ(image->width, w);
-        ASSERT_EQ(image->height, h);
-        long off = 0;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            if (i % 4 != 3 && std::abs(int(expected[i]) - int(image->bgrx[i])) > 2)
-                ++off;
-        }
-        EXPECT_EQ(0, off) << name;
+        EXPECT_EQ("", result.failure);
     }
 
     TestSupport::TempHome home;
