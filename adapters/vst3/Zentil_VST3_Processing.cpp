@@ -210,7 +210,14 @@ tresult Zentil_VST3::processAudio(ProcessData& data)
     const int32 total = data.numSamples;
     const bool inputMissing = description_.stereoInputs > 0 && (data.numInputs < 1 || !data.inputs);
     if (total == 0 || inputMissing || data.numOutputs < 1 || !data.outputs) {
-        // Nothing to process (a flush, or buses missing): the changes still take effect, at once.
+        // Nothing to process (a flush, or buses missing): the changes still take effect, at once, and outputs
+        // the host did give are silent rather than left as they were.
+        for (int32 b = 0; total > 0 && data.outputs && b < data.numOutputs; ++b) {
+            const AudioBusBuffers& bus = data.outputs[b];
+            for (int32 c = 0; bus.channelBuffers32 && c < bus.numChannels; ++c)
+                if (bus.channelBuffers32[c])
+                    std::memset(bus.channelBuffers32[c], 0, sizeof(float) * size_t(total));
+        }
         for (const PendingChange& c : pendingChanges_)
             plugin_->addSyncParameterSetEvent(c.parameter, c.value, 0);
         pendingChanges_.clear();

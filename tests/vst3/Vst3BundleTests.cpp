@@ -10,6 +10,7 @@
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -298,6 +299,32 @@ TEST(Vst3Bundle, AFlushAppliesItsParameterChanges)
     ASSERT_TRUE(other.created);
     ASSERT_EQ(other.instance.component->setState(&saved), kResultOk);
     EXPECT_NEAR(other.instance.controller->getParamNormalized(id), 0.25, 1e-6);
+}
+
+// A block whose input bus the host left out still writes the outputs it gave: silence, not stale samples.
+TEST(Vst3Bundle, ABlockWithoutItsInputBusSilencesTheOutputs)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    vst3host::StereoBuffer out(64);
+    std::fill(out.left.begin(), out.left.end(), 0.7f);
+    std::fill(out.right.begin(), out.right.end(), -0.7f);
+    float* channels[2] = {out.left.data(), out.right.data()};
+    Vst::AudioBusBuffers outBus{};
+    outBus.numChannels = 2;
+    outBus.channelBuffers32 = channels;
+    Vst::ProcessData data{};
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = 64;
+    data.numInputs = 0;
+    data.numOutputs = 1;
+    data.outputs = &outBus;
+    ASSERT_EQ(p.instance.processor->process(data), kResultOk);
+    for (size_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(out.left[i], 0.0f) << i;
+        EXPECT_EQ(out.right[i], 0.0f) << i;
+    }
 }
 
 TEST(Vst3Bundle, StateRoundTripsAndRefusedStatesChangeNothing)

@@ -38,8 +38,9 @@ struct LoadedPlugin {
         EXPECT_EQ(instance.component->initialize(nullptr), kResultOk);
         instance.initialized = true;
         instance.controller->setComponentHandler(&handler);
-        if (prepare)
+        if (prepare) {
             EXPECT_EQ(vst3host::prepareStereo(instance.component, instance.processor, rate, maxBlock), kResultOk);
+        }
     }
     ~LoadedPlugin() { instance.release(); }
 
