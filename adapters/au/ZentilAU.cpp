@@ -449,7 +449,10 @@ OSStatus ZentilAU::SetParameter(AudioUnitParameterID id, AudioUnitScope scope, A
     float normalized = value;
     if (link.mirror->getUnitType() == Zentil::kUnitSteps)
         normalized = float(link.mirror->normalize(value));
-    if (!plugin_->addSyncParameterSetEvent(link.parameter, normalized, 0)) {
+    // With automation sync the value waits for its grid point; without it, it is set once, now.
+    if (plugin_->getAutomationSyncResoltution() != Zentil::kAutomationSyncOff) {
+        plugin_->addSyncParameterSetEvent(link.parameter, normalized, 0);
+    } else {
         link.mirror->setValue_Normalized(this, normalized);
         link.parameter->setValue_Normalized(this, normalized);
     }

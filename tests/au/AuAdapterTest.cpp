@@ -198,6 +198,23 @@ TEST(AuUnit, HostValuesAreNormalisedExceptSteps)
     CFRelease(text.outString);
 }
 
+// Without automation sync a host value is set at once and only once: an edit made after it, before the next
+// render, stands.
+TEST(AuUnit, WithoutSyncAHostValueIsAppliedOnce)
+{
+    Unit unit;
+    ASSERT_EQ(unit.initialize(), noErr);
+    Zentil::ZentilOS* plugin = pluginOf(unit);
+    plugin->setAutomationSyncResolution(Zentil::kAutomationSyncOff);
+    Zentil::ParameterProperty* length = plugin->getParameterProperty(kLengthID);
+    ASSERT_EQ(unit.setParameter(idOf(unit, kLengthID), 0.25f), noErr);
+    EXPECT_FLOAT_EQ(length->getCurrentValue_normalized(), 0.25f);
+    length->setValue_Normalized(0.75f);  // the editor, before the next render
+    std::vector<float> l, r;
+    ASSERT_EQ(unit.render(256, l, r), noErr);
+    EXPECT_FLOAT_EQ(length->getCurrentValue_normalized(), 0.75f);
+}
+
 TEST(AuUnit, TheHostNeverReadsAStaleMirror)
 {
     Unit unit;
