@@ -9,6 +9,7 @@
 #include "framework/ZentilOS.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace Steinberg;
@@ -142,7 +143,9 @@ void Zentil_VST3::gatherEvents(IEventList* events)
             m.channel = static_cast<uint8_t>(e.noteOn.channel & 0x0F);
             m.status = static_cast<uint8_t>(0x90 + m.channel);
             m.data1 = static_cast<uint8_t>(e.noteOn.pitch & 0x7F);
-            m.data2 = static_cast<uint8_t>(static_cast<int>(e.noteOn.velocity * 127.0f) & 0x7F);
+            // 1 ... 127: MIDI reads a note-on of velocity 0 as a note-off, and 128 would wrap to 0.
+            const float velocity = std::fmin(std::fmax(e.noteOn.velocity, 0.0f), 1.0f);
+            m.data2 = static_cast<uint8_t>(std::max(1L, std::lround(velocity * 127.0f)));
             m.kind = Zentil::ZentilMidiEvent::kNoteOn;
             m.note = e.noteOn.pitch;
             m.velocity = e.noteOn.velocity;

@@ -186,6 +186,28 @@ TEST(Vst3Adapter, MidiDrivenTypesPublishControllerParametersAndMapThem)
     EXPECT_EQ(note.data2, 127);
 }
 
+// Note-on velocities map onto 1 ... 127: a very soft note stays a note-on, a loud one does not wrap to 0.
+TEST(Vst3Adapter, NoteOnVelocitiesStayNoteOns)
+{
+    const struct {
+        float velocity;
+        int data2;
+    } rows[] = {{0.0f, 1}, {0.003f, 1}, {0.5f, 64}, {1.0f, 127}, {1.2f, 127}};
+    for (const auto& row : rows) {
+        Adapter a(Zentil::kPluginTypeMidiEffect);
+        vst3host::EventList events;
+        Event on{};
+        on.type = Event::kNoteOnEvent;
+        on.noteOn.pitch = 60;
+        on.noteOn.velocity = row.velocity;
+        events.addEvent(on);
+        ASSERT_EQ(a.process(nullptr, 64, &events), kResultOk);
+        ASSERT_EQ(a.plugin->midi.size(), 1u) << row.velocity;
+        EXPECT_EQ(a.plugin->midi[0].status, 0x90) << row.velocity;
+        EXPECT_EQ(a.plugin->midi[0].data2, row.data2) << row.velocity;
+    }
+}
+
 TEST(Vst3Adapter, EffectsMapNoControllers)
 {
     Adapter a;
