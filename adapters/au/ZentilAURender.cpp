@@ -7,7 +7,6 @@
 #include "framework/ZentilOS.h"
 
 #include <algorithm>
-#include <cstring>
 
 void ZentilAU::queryHostTime(Zentil::CHostTimeInfo& time, double stampSampleTime)
 {
@@ -128,8 +127,7 @@ OSStatus ZentilAU::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
                                     outputPointers_.data(), outputBuses_, int(frames));
     queryHostTime(hostTime_, stamp.mSampleTime);
     bus.time = hostTime_;
-    std::memcpy(&lastTime_, &hostTime_, std::min(sizeof lastTime_, sizeof hostTime_));
-    lastSampleTime_.store(lastTime_.mSampleTime, std::memory_order_relaxed);
+    lastSampleTime_.store(stamp.mSampleTime, std::memory_order_relaxed);
     driver_->process(bus);
     flags &= ~AudioUnitRenderActionFlags(kAudioUnitRenderAction_OutputIsSilence);
     return noErr;
