@@ -91,14 +91,16 @@ void XcbWindow::putImage(const uint8_t* pixels, uint32_t imageWidth, uint32_t im
     if (limit <= header + rowBytes)
         return;
     const int rowsPerRequest = int(std::min<size_t>((limit - header) / rowBytes, size_t(bottom - top)));
-    std::vector<uint8_t> buffer(rowBytes * size_t(rowsPerRequest));
+    if (converted_.size() < rowBytes * size_t(rowsPerRequest))
+        converted_.resize(rowBytes * size_t(rowsPerRequest));
+    uint8_t* buffer = converted_.data();
     for (int row = top; row < bottom; row += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, bottom - row);
         convertPixels(pixels + ptrdiff_t(row) * stride + ptrdiff_t(left) * 4, stride, w, uint32_t(rows), layout,
-                      buffer.data());
+                      buffer);
         xcb_put_image(connection_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(w), uint16_t(rows),
                       int16_t(left), int16_t(row), 0, connection_.screen()->root_depth,
-                      uint32_t(rowBytes * size_t(rows)), buffer.data());
+                      uint32_t(rowBytes * size_t(rows)), buffer);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace Ambri {
 struct CRect;
@@ -45,6 +46,7 @@ private:
     xcb_gcontext_t gc_ = 0;
     xcb_colormap_t colormap_ = 0;
     bool gone_ = false;
+    std::vector<uint8_t> converted_;  // put-image rows in the server's layout; kept between presents
 };
 
 } // namespace X11
