@@ -2,6 +2,7 @@
 
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CMACBitmap.h"
+#include "gui/views/CDirtyRectHelper.h"
 #include "gui/views/CFrame.h"
 #include "gui/views/ReferenceHold.h"
 
@@ -37,6 +38,9 @@ void IFrame::paint()
 {
     CFrame* frame = frame_;
     if (!frame)
+        return;
+    // Nothing dirty, nothing to render: an idle window makes no draw context (and no server round trip).
+    if (!frame->isDirty() && frame->getDirtyRects().size() == 0)
         return;
     HoldBoth hold(this, frame);
     CDrawContext* context = frame->createDrawContext();
