@@ -162,7 +162,6 @@ CMouseEventResult Ambri_ActionButton::onMouseUp(CPoint&, const long&)
         if (attachedProperty_)
             attachedProperty_->setValue(0.0f);
         setValue(0);
-        setValue(0);
         if (getListener())
             getListener()->valueChanged(this);
         if (attachedProperty_)
