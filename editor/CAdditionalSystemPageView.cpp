@@ -2,6 +2,7 @@
 
 #include "editor/ArcDialDrawing.h"
 #include "editor/EditorPalette.h"
+#include "editor/PixelCentres.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "effect/CFXVorlane.h"
 #include "framework/ZentilOS.h"
@@ -28,12 +29,6 @@ Zentil::ZentilOS* pluginOf(CFrame* frame)
 {
     CAmbriselEditor* editor = frame ? frame->getEditor() : nullptr;
     return editor ? editor->getPlugin() : nullptr;
-}
-
-CRect outlineOf(const CRect& r)
-{
-    return CRect(std::floor(r.left) + 0.5, std::floor(r.top) + 0.5, std::floor(r.right) - 0.5,
-                 std::floor(r.bottom) - 0.5);
 }
 
 } // namespace
@@ -200,8 +195,8 @@ void CAdditionalSystemPageView::draw(CDrawContext* context)
     context->setFontColor(kDisplayColor3);
     context->setFont(kNormalFont, 10, 0);
     context->setLineWidth(0.5);
-    context->drawRoundRect(outlineOf(automationMenuArea_), 2, kDrawStroked);
-    context->drawRoundRect(outlineOf(qualityMenuArea_), 2, kDrawStroked);
+    context->drawRoundRect(pixelCentred(automationMenuArea_), 2, kDrawStroked);
+    context->drawRoundRect(pixelCentred(qualityMenuArea_), 2, kDrawStroked);
 
     context->setFont(kNormalFont, 11, 1);
     context->setFontColor(kDisplayColor5);

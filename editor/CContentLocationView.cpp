@@ -3,6 +3,7 @@
 #include "SDKs/CORE/MessageBox.h"
 #include "SDKs/CORE/System.h"
 #include "editor/EditorPalette.h"
+#include "editor/PixelCentres.h"
 #include "framework/ContentLocation.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
@@ -39,7 +40,7 @@ CContentLocationView::CContentLocationView(const CRect& size, const char* effect
 {
     const double L = size.left, T = size.top, R = size.right;
     titleRect_ = CRect(L, T, R, T + 12);
-    pathBox_ = CRect(std::floor(L) + 0.5, std::floor(T + 14) + 0.5, std::floor(R) - 0.5, std::floor(T + 28) - 0.5);
+    pathBox_ = pixelCentred(CRect(L, T + 14, R, T + 28));
     selectButton_ = CRect(pathBox_.left, pathBox_.bottom + 3, pathBox_.left + 100, pathBox_.bottom + 17);
     openButton_ = selectButton_;
     openButton_.offset(CPoint(selectButton_.width() + 3, 0));

@@ -25,11 +25,6 @@ using namespace Ambri;
 
 namespace {
 
-bool inside(const CRect& r, const CPoint& p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // Arrow frames without images: a plain 12 x 13 box.
 constexpr double kFallbackArrowWidth = 12;
 constexpr double kFallbackArrowHeight = 13;
@@ -168,13 +163,13 @@ CMouseEventResult CPresetBrowser::onMouseDown(CPoint& where, const long& buttons
     if ((b & kButtonLeft) && (b & kModCommand))
         b |= kButtonRight;
     if (b & kButtonLeft) {
-        previousPressed_ = inside(previousRect_, where);
+        previousPressed_ = previousRect_.pointInside(where);
         if (previousPressed_) {
             setDirty(true);
             stepPreset(-1);
             return kMouseHandled;
         }
-        nextPressed_ = inside(nextRect_, where);
+        nextPressed_ = nextRect_.pointInside(where);
         if (nextPressed_) {
             setDirty(true);
             stepPreset(+1);
@@ -182,7 +177,7 @@ CMouseEventResult CPresetBrowser::onMouseDown(CPoint& where, const long& buttons
         }
         if (b & kButtonRight)
             return openMenuFromMouse();
-        menuPressed_ = inside(menuRect_, where);
+        menuPressed_ = menuRect_.pointInside(where);
         if (menuPressed_)
             return openMenuFromMouse();
         return kMouseNotHandled;

@@ -3,6 +3,7 @@
 #include "editor/CContentLocationView.h"
 #include "editor/ArcDialDrawing.h"
 #include "editor/EditorPalette.h"
+#include "editor/PixelCentres.h"
 #include "framework/ZentilOS.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
@@ -158,8 +159,7 @@ void CLimiterView::draw(CDrawContext* context)
     }
     context->setLineWidth(0.5);
     context->setFrameColor(kDisplayColor5);
-    const CRect outline(std::floor(barRect_.left) + 0.5, std::floor(barRect_.top) + 0.5,
-                        std::floor(barRect_.right) - 0.5, std::floor(barRect_.bottom) - 0.5);
+    const CRect outline = pixelCentred(barRect_);
     context->drawRect(outline, kDrawStroked);
     const float w = static_cast<float>(std::max(-24.0, dB) / -24.0 * (barRect_.right - 2 - barRect_.left));
     const double r = std::floor(barRect_.right) - 0.5;
