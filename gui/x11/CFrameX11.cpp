@@ -4,6 +4,7 @@
 #include "gui/drawing/CMACBitmap.h"
 #include "gui/views/CDirtyRectHelper.h"
 #include "gui/views/CFrame.h"
+#include "gui/views/ReferenceHold.h"
 #include "gui/x11/Ambri_TextEditX11.h"
 #include "gui/x11/X11PopupMenu.h"
 #include "gui/x11/X11Translate.h"
@@ -21,6 +22,8 @@
 
 namespace Ambri {
 
+using X11::Reply;
+
 namespace {
 
 constexpr uint32_t kEditorEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
@@ -28,12 +31,6 @@ constexpr uint32_t kEditorEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTT
                                    XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
                                    XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE;
-
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 const char* cursorName(CCursorType type)
 {
@@ -48,16 +45,6 @@ const char* cursorName(CCursorType type)
 }
 
 // Holds the platform frame for the length of a call that may close the editor.
-class Hold {
-public:
-    explicit Hold(CBaseObject* object) : object_(object) { object_->remember(); }
-    ~Hold() { object_->forget(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CBaseObject* object_;
-};
 
 } // namespace
 
@@ -238,7 +225,7 @@ void CFrameX11::paint()
     CFrame* frame = frame_;
     if (!frame)
         return;
-    Hold hold(this);
+    ReferenceHold<CFrameX11> hold(this);
     pump();
     if (!frame_)
         return;
@@ -270,7 +257,7 @@ void CFrameX11::pump()
 {
     if (pumping_ || !connection_->ok())
         return;
-    Hold hold(this);
+    ReferenceHold<CFrameX11> hold(this);
     pumping_ = true;
     if (!frame_ && textEdit_) {
         textEdit_->detach();
@@ -509,7 +496,7 @@ PlatformMenuChoice CFrameX11::popUpMenu(const PlatformMenuRequest& request)
 {
     if (!isOpen() || !frame_)
         return PlatformMenuChoice();
-    Hold hold(this);
+    ReferenceHold<CFrameX11> hold(this);
     X11PopupMenu menu(*this, request);
     return menu.run();
 }

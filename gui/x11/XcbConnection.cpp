@@ -11,16 +11,6 @@
 namespace Ambri {
 namespace X11 {
 
-namespace {
-
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-} // namespace
-
 XcbConnection::XcbConnection(const char* display)
 {
     int screenNumber = 0;

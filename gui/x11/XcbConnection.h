@@ -11,13 +11,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 
 typedef struct _XCBKeySymbols xcb_key_symbols_t;
 
 namespace Ambri {
 namespace X11 {
+
+// A server reply, freed with free() as xcb hands it out.
+struct FreeReply {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
 
 class XcbConnection {
 public:

@@ -17,10 +17,6 @@ namespace {
 constexpr uint32_t kVersion = 5;
 constexpr uint32_t kMaxData = 1 << 20; // bytes of dragged data taken
 
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-
 } // namespace
 
 std::vector<std::string> pathsFromUriList(const std::string& body)
