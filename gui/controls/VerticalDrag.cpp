@@ -1,23 +1,19 @@
 #include "gui/controls/VerticalDrag.h"
 
+#include "gui/views/ViewTypes.h"
+
 #include <cmath>
 
 namespace Ambri {
 
-namespace {
-constexpr int64_t kLeft = 2;
-constexpr int64_t kRight = 8;
-constexpr int64_t kShift = 0x10;
-} // namespace
-
 bool VerticalDrag::fineButtons(int64_t buttons)
 {
-    return (buttons & (kRight | kShift)) != 0;
+    return (buttons & (kButtonRight | kModShift)) != 0;
 }
 
 bool VerticalDrag::dragButtons(int64_t buttons)
 {
-    return (buttons & (kLeft | kRight)) != 0;
+    return (buttons & (kButtonLeft | kButtonRight)) != 0;
 }
 
 float VerticalDrag::rangeFor(int64_t buttons) const

@@ -314,7 +314,7 @@ void CFrameX11::handleEvent(xcb_generic_event_t* event)
         // The editor takes the keyboard on a press, as a native view becomes first responder.
         xcb_set_input_focus(connection_->get(), XCB_INPUT_FOCUS_PARENT, window_->id(), e->time);
         const long bit = X11::buttonBit(e->detail);
-        if (bit == X11::kWordButton4 || bit == X11::kWordButton5)
+        if (bit == kButton4 || bit == kButton5)
             extraButtons_ |= bit;
         long word = bit | X11::modifierBits(e->state);
         if (clicks_->press(e->detail, e->time, e->event_x, e->event_y) >= 2)

@@ -49,11 +49,11 @@ bool isKeypadKeysym(uint32_t keysym)
 long buttonBit(uint8_t xButton)
 {
     switch (xButton) {
-    case 1: return kWordLeft;
-    case 2: return kWordMiddle;
-    case 3: return kWordRight;
-    case 8: return kWordButton4;
-    case 9: return kWordButton5;
+    case 1: return kButtonLeft;
+    case 2: return kButtonMiddle;
+    case 3: return kButtonRight;
+    case 8: return kButton4;
+    case 9: return kButton5;
     default: return 0;
     }
 }
@@ -62,13 +62,13 @@ long modifierBits(uint16_t xState)
 {
     long word = 0;
     if (xState & kStateShift)
-        word |= kWordShift;
+        word |= kModShift;
     if (xState & kStateControl)
-        word |= kWordCommand;
+        word |= kModCommand;
     if (xState & kStateMod1)
-        word |= kWordOption;
+        word |= kModOption;
     if (xState & kStateMod4)
-        word |= kWordControl;
+        word |= kModControl;
     return word;
 }
 
@@ -76,11 +76,11 @@ long heldButtonBits(uint16_t xState)
 {
     long word = 0;
     if (xState & kStateButton1)
-        word |= kWordLeft;
+        word |= kButtonLeft;
     if (xState & kStateButton2)
-        word |= kWordMiddle;
+        word |= kButtonMiddle;
     if (xState & kStateButton3)
-        word |= kWordRight;
+        word |= kButtonRight;
     return word;
 }
 

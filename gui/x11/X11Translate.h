@@ -28,20 +28,6 @@ enum : uint16_t {
     kStateButton3 = 0x0400
 };
 
-// The toolkit's button word.
-enum : long {
-    kWordLeft = 0x2,
-    kWordMiddle = 0x4,
-    kWordRight = 0x8,
-    kWordShift = 0x10,
-    kWordCommand = 0x20,
-    kWordOption = 0x40,
-    kWordControl = 0x80,
-    kWordButton4 = 0x100,
-    kWordButton5 = 0x200,
-    kWordDoubleClick = 0x400
-};
-
 // Button bit of a press or release of X button n (1 left, 2 middle, 3 right, 8 back, 9 forward); 0 for
 // the wheel buttons 4 to 7 and anything else.
 long buttonBit(uint8_t xButton);
