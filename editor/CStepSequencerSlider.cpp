@@ -74,12 +74,8 @@ float CStepSequencerSlider::shownFraction(float value) const
     const float lo = p->getMin(), hi = p->getMax();
     if (!(hi > lo))
         return value;
-    const float n = std::trunc(float(p->denormalize(value)));
-    const float u = (n - lo) / (hi - lo);
-    const float k = p->getCurve();
-    if (k > 0.0f)
-        return (1.0f + k) * u / (1.0f + k * u);
-    return 1.0f - (1.0f - k) * (1.0f - u) / (1.0f - k * (1.0f - u));
+    // The whole step below the value, back on the parameter's own curve.
+    return float(p->normalize(std::trunc(float(p->denormalize(value)))));
 }
 
 void CStepSequencerSlider::draw(CDrawContext* context)
