@@ -76,10 +76,7 @@ void CCurvesDisplayScopeRenderer::draw(CDrawContext* context)
     const float T = visibleTime_;
     const CRect oldClip = context->getClipRect();
     CRect clip(l + context->offset.x, t + context->offset.y, r + context->offset.x, b + 12 + context->offset.y);
-    clip.left = std::max(clip.left, oldClip.left);
-    clip.top = std::max(clip.top, oldClip.top);
-    clip.right = std::min(clip.right, oldClip.right);
-    clip.bottom = std::min(clip.bottom, oldClip.bottom);
+    clip.bound(oldClip);
     auto toView = [&](CRect c) {
         c.offset(CPoint(-context->offset.x, -context->offset.y));
         return c;
@@ -109,10 +106,7 @@ void CCurvesDisplayScopeRenderer::draw(CDrawContext* context)
             std::snprintf(text, sizeof text, "%i", int(value));
             const float w = float(context->getStringWidth(text)) + 2.0f;
             CRect box(x - w / 2, b - 14, x + w / 2, b - 2);
-            box.left = std::max(box.left, l);
-            box.top = std::max(box.top, t);
-            box.right = std::min(box.right, r - 1);
-            box.bottom = std::min(box.bottom, b - 2);
+            box.bound(CRect(l, t, r - 1, b - 2));
             context->setFontColor(label);
             if (box.right > box.left)
                 context->drawString(text, box, true, kTextAlignLeft);
