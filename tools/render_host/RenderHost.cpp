@@ -13,12 +13,12 @@
 #include "framework/resources/ResourceAccess.h"
 #include "framework/resources/ResourceData.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -35,30 +35,23 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Regular files only, and no more than `limit` bytes: a folder, a FIFO or /dev/zero is refused up front.
+// Regular files only, and no more than `limit` bytes: a folder, a FIFO or /dev/zero is refused without
+// being opened for long.
 bool readFile(const std::string& path, uint64_t limit, std::vector<char>& bytes, std::string& error)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = path + " is not a regular file";
+    File in(Platform::openRegularFileStream(path.c_str(), &st));
+    if (!in) {
+        error = errno == EISDIR || errno == EINVAL ? path + " is not a regular file"
+                                                   : "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     if (static_cast<uint64_t>(st.st_size) > limit) {
         error = path + " is too large for a state file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
     bytes.resize(static_cast<size_t>(st.st_size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<size_t>(in.gcount()) != bytes.size()) {
+    if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size()) {
         error = "cannot read " + path;
         return false;
     }
