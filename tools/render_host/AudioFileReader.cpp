@@ -1,10 +1,11 @@
 #include "tools/render_host/AudioFileReader.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <sndfile.h>
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 AudioFileReader::~AudioFileReader()
 {
@@ -14,17 +15,14 @@ AudioFileReader::~AudioFileReader()
 
 bool AudioFileReader::open(const std::string& path, std::string& error)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        error = "cannot read \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "\"" + path + "\" is not a regular file";
+    const int fd = Platform::openRegularFile(path.c_str());
+    if (fd < 0) {
+        error = errno == EISDIR || errno == EINVAL ? "\"" + path + "\" is not a regular file"
+                                                   : "cannot read \"" + path + "\": " + std::strerror(errno);
         return false;
     }
     SF_INFO info{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info);
+    file_ = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes the descriptor, also when it fails
     if (!file_) {
         error = "cannot read \"" + path + "\": " + sf_strerror(nullptr);
         return false;
