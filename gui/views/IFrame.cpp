@@ -60,6 +60,13 @@ PlatformFileDialogResult IFrame::runFileDialog(const PlatformFileDialogRequest&)
     return result;
 }
 
+int IFrame::getFileDescriptor() const
+{
+    return -1;
+}
+
+void IFrame::pump() {}
+
 uint32_t IFrame::getTicks()
 {
     return Ambri_getTicks();

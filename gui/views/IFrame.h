@@ -59,6 +59,12 @@ public:
     virtual PlatformMenuChoice popUpMenu(const PlatformMenuRequest& request);
     // Runs an open or save panel modally (not confirmed, "no dialog available" by default).
     virtual PlatformFileDialogResult runFileDialog(const PlatformFileDialogRequest& request);
+    // The descriptor a host's run loop watches for this platform's events; -1 (the default) when there is
+    // none and the editor's idle is all the pumping the frame needs.
+    virtual int getFileDescriptor() const;
+    // Handles every queued platform event without waiting; the host calls it when the descriptor is
+    // readable. Nothing by default.
+    virtual void pump();
 
     static IFrame* createPlatformFrame(CFrame* frame, const CRect& size, void* hostWindow);
     static uint32_t getTicks();

@@ -56,10 +56,10 @@ public:
     PlatformMenuChoice popUpMenu(const PlatformMenuRequest& request) override;
     PlatformFileDialogResult runFileDialog(const PlatformFileDialogRequest& request) override;
 
-    // For the host's run loop: readable means pump().
-    int getFileDescriptor() const;
+    // The X connection's descriptor, for the host's run loop: readable means pump().
+    int getFileDescriptor() const override;
     // Handles every queued X event without waiting.
-    void pump();
+    void pump() override;
 
     // Called on every turn of a modal wait (menus, clipboard reads); tests inject input from here.
     void setModalHook(std::function<void()> hook) { modalHook_ = std::move(hook); }
