@@ -98,7 +98,7 @@ CFXEditorWrapper::CFXEditorWrapper(Zentil::ZentilOS* plugin)
     }
     // The panel must exist before the first block: the effect pokes it from the audio thread.
     if (shell_)
-        panel_ = shell_->getInsertFXEditor();
+        panel_ = dynamic_cast<CFXGenericEditor*>(shell_->getInsertFXEditor());
     if (panel_) {
         panel_->openResources();
         for (const WindowImage& image : kLoadOrder)

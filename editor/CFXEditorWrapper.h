@@ -11,6 +11,7 @@
 // up keep themselves alive until they return.
 
 #include "SDKs/obrevo/CObrevoSession.h"
+#include "effect/IShellEditor.h"
 #include "framework/params/ParameterProperty.h"
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CControlListener.h"
@@ -62,7 +63,7 @@ private:
     Ambri::CTextLabel* label_;
 };
 
-class CFXEditorWrapper : public Ambri::CAmbriselEditor, public CControlListener {
+class CFXEditorWrapper : public Ambri::CAmbriselEditor, public CControlListener, public IShellEditor {
 public:
     explicit CFXEditorWrapper(Zentil::ZentilOS* plugin);
     ~CFXEditorWrapper() override;
@@ -79,8 +80,8 @@ public:
 
     void valueChanged(Ambri::CControl* control) override;
     // Main thread, on every bypass change: stored, applied at the next idle tick.
-    void setBypassState(bool on);
-    void updateData() {}
+    void setBypassState(bool on) override;
+    void updateData() override {}
 
     Ambri::CFXGenericEditor* getPanel() const { return panel_; }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "dsp/BufferMath.h"
-#include "editor/CFXVorlaneEditor.h"
 #include "effect/CParameterProperty.h"
+#include "effect/IVorlaneEditorFactory.h"
+#include "effect/IVorlanePanel.h"
 #include "framework/CHostTimeInfo.h"
 #include "framework/params/ParameterProperty.h"
 
@@ -347,11 +349,12 @@ void CFXVorlane::setBlockSize(long frames)
     mLock.leave();
 }
 
-Ambri::CFXGenericEditor* CFXVorlane::getEditor()
+IVorlanePanel* CFXVorlane::getEditor()
 {
-    Ambri::CFXVorlaneEditor* panel = mPanel.load(std::memory_order_acquire);
+    IVorlanePanel* panel = mPanel.load(std::memory_order_acquire);
     if (!panel) {
-        panel = new Ambri::CFXVorlaneEditor(this);
+        IVorlaneEditorFactory* factory = getVorlaneEditorFactory();
+        panel = factory ? factory->createPanel(*this) : nullptr;
         mPanel.store(panel, std::memory_order_release);
     }
     return panel;
@@ -370,7 +373,7 @@ void CFXVorlane::resetEngine()
 
 bool CFXVorlane::panelOpen() const
 {
-    Ambri::CFXVorlaneEditor* panel = getPanel();
+    IVorlanePanel* panel = getPanel();
     return panel && panel->isOpen();
 }
 
@@ -405,7 +408,7 @@ void CFXVorlane::process(float** inputs, float** outputs, Zentil::CHostTimeInfo&
     if (std::isfinite(time.tempo) && time.tempo > 0.0f && time.tempo != getDisplayTempo())
         followTempo(time.tempo);
 
-    Ambri::CFXVorlaneEditor* panel = getPanel();
+    IVorlanePanel* panel = getPanel();
     const bool playing = time.playing;
     if (!playing && mWasPlaying && mSequencer.seqOn.load(kRelaxed) && !mSequencer.manualStop.load(kRelaxed)) {
         // The host stopped while the sequencer may hold the tape stopped: power up.

@@ -172,8 +172,8 @@ bool CFrameHeadless::displayIfNeeded()
     return presentNow();
 }
 
-// Weak: a binary that also links a native platform frame (the plug-in modules with X11) gets that one.
-__attribute__((weak)) IFrame* IFrame::createPlatformFrame(CFrame* frame, const CRect& size, void*)
+// A binary links one platform frame library; this one makes every frame headless.
+IFrame* IFrame::createPlatformFrame(CFrame* frame, const CRect& size, void*)
 {
     return new CFrameHeadless(frame, size);
 }

@@ -1,6 +1,7 @@
 #include "EditorShot.h"
 
 #include "PngFiles.h"
+#include "editor/CVorlaneEditorFactory.h"
 #include "framework/HostProcessDriver.h"
 #include "framework/ZentilPluginList.h"
 #include "gui/drawing/CMACBitmap.h"
@@ -23,12 +24,18 @@ uint32_t settleTicks()
 {
     return gSettleTicks.fetch_add(1) + 1;
 }
+
+// The plug-in as a module assembles it: with its editor.
+CDiruvudev_ZentilPlugin* createPlugin()
+{
+    installVorlaneEditor();
+    return static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0));
+}
 } // namespace
 
-EditorWindow::EditorWindow()
-    : plugin(static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)))
+EditorWindow::EditorWindow() : plugin(createPlugin())
 {
-    editor = plugin->getEditorWrapper();
+    editor = static_cast<CFXEditorWrapper*>(plugin->getEditorWrapper());
     editor->open(nullptr);
     frame = editor->getFrame();
     headless = frame ? dynamic_cast<Ambri::CFrameHeadless*>(frame->getOSFrame()) : nullptr;
