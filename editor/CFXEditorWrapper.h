@@ -109,6 +109,17 @@ public:
     Obrevo::CObrevoSession& getUpdateSession() { return session_; }
 
 private:
+    // The steps of prepeareGUI, in the order the views are added (back to front).
+    void addPanel(Ambri::CFrame* frame);
+    void addMeters(Ambri::CFrame* frame, int dx);
+    void addGainControls(Ambri::CFrame* frame, int dx);
+    void addSwitches(Ambri::CFrame* frame);  // bypass and limiter buttons
+    void addReadout(Ambri::CFrame* frame);
+    void addSystemPage(Ambri::CFrame* frame, int dx);  // the page behind the gear button, and the gear
+    void addPresetControls(Ambri::CFrame* frame);  // name field, preset bar, back-end hookup
+    // The shell's parameter with this ID, or null without a shell.
+    Zentil::ParameterProperty* shellParameter(const char* id) const;
+
     CDiruvudev_ZentilPlugin* shell_;
     Ambri::CTextLabel* readoutLabel_ = nullptr;
     Ambri::CFXGenericEditor* panel_ = nullptr;
