@@ -101,8 +101,14 @@ public:
     double getSamplesPerStep(float tempo) const;
 
 private:
+    // The rule of each parameter row for a posted change (CFXVorlane.cpp).
+    struct ChangeRules;
+
     void createParameters();
-    void applyChange(int number, float value);
+    // The steps of applyPendingChanges: a filter reset and interpolation taps asked for from other threads,
+    // then the derived values the applied rows left stale.
+    void applyPendingEngineSettings();
+    void recomputeStaleValues(uint32_t stale);
     void switchStop(bool stop);
     // Stores the tempo for the note-value texts and lets the length parameters' listeners redraw them.
     void followTempo(float bpm);
