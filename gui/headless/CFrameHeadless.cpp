@@ -74,18 +74,9 @@ bool CFrameHeadless::getSize(CRect& size) const
     return true;
 }
 
-bool CFrameHeadless::getCurrentMousePosition(CPoint& position) const
+bool CFrameHeadless::queryMouse(CPoint& world, long& buttons) const
 {
-    position = mouse_;
-    if (frame_)
-        frame_->convertWorldToPlugin(position);
-    return true;
-}
-
-bool CFrameHeadless::getCurrentMouseButtons(long& buttons) const
-{
-    if (mouseButtons_ < 0)
-        return false;
+    world = mouse_;
     buttons = mouseButtons_;
     return true;
 }

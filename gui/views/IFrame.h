@@ -40,8 +40,8 @@ public:
     virtual bool setSize(const CRect& size) = 0;
     // The native view's frame rectangle, including its position in the host view.
     virtual bool getSize(CRect& size) const = 0;
-    // In plug-in coordinates (divided by the zoom).
-    virtual bool getCurrentMousePosition(CPoint& position) const = 0;
+    // In plug-in coordinates (divided by the zoom): the pointer queryMouse reports, converted by the frame.
+    virtual bool getCurrentMousePosition(CPoint& position) const;
     // False when the platform cannot tell (the frame then uses its last recorded buttons).
     virtual bool getCurrentMouseButtons(long& buttons) const;
     virtual bool setMouseCursor(CCursorType type) = 0;
@@ -93,6 +93,10 @@ public:
     bool deliverDrop(CDragContainer* drag, CPoint where);
 
 protected:
+    // The platform's pointer in the native view's pixels and its button and modifier word (-1: the platform
+    // cannot tell the buttons); false when it knows neither. Both mouse queries above read it.
+    virtual bool queryMouse(CPoint& world, long& buttons) const;
+
     CMouseEventResult deliverMouse(CPoint where, long buttons, CMouseEventResult (CFrame::*handler)(CPoint&, const long&));
     void deliverDrag(CDragContainer* drag, CPoint where, void (CFrame::*handler)(CDragContainer*, const CPoint&));
 
