@@ -82,6 +82,8 @@ public:
     bool getInputProperties(int32_t index, Vst2::VstPinProperties* pin) override;
     bool getOutputProperties(int32_t index, Vst2::VstPinProperties* pin) override;
     bool setSpeakerArrangement(Vst2::VstSpeakerArrangement* in, Vst2::VstSpeakerArrangement* out) override;
+    // The editor's idle, after one display update for the state edits since the last idle.
+    void editorIdleCall() override;
 
     // Framework parameter listener.
     void parameterChanged(Zentil::ParameterProperty* parameter) override;
@@ -136,6 +138,9 @@ private:
     // Whether the host offers its time information (asked when processing resumes).
     std::atomic<bool> hostSendsTime_{false};
     bool constructed_ = false;
+    // State edits without a parameter (main thread): one display update at the next editor idle covers a
+    // whole drag of them.
+    bool dirtyPending_ = false;
     // Set by an accepted chunk: the next block drops automation queued before it.
     std::atomic<bool> dropQueuedAutomation_{false};
     Vst2::VstTimeInfo fallbackTime_{};

@@ -288,8 +288,18 @@ void ZentilVST::CB_parameterValuesChanged()
     updateDisplay();
 }
 
-// VST 2 has no modified mark of its own: the display update is what hosts take as a change of the plug-in.
+// VST 2 has no modified mark of its own: a display update is what hosts take as a change of the plug-in.
+// Edits come from the editor, so its idle sends one for all of them.
 void ZentilVST::CB_setDirty()
 {
-    updateDisplay();
+    dirtyPending_ = true;
+}
+
+void ZentilVST::editorIdleCall()
+{
+    if (dirtyPending_) {
+        dirtyPending_ = false;
+        updateDisplay();
+    }
+    AudioEffectX::editorIdleCall();
 }

@@ -275,6 +275,19 @@ struct ChannelTables {
     float* out[2 * kMaxPairs] = {};
 };
 
+// A host bus's first two channels from the piece's start; null where the bus has no such channel.
+struct HostPair {
+    float* left;
+    float* right;
+};
+
+HostPair hostPair(const AudioBusBuffers& bus, int32 start)
+{
+    float* left = bus.numChannels > 0 ? bus.channelBuffers32[0] : nullptr;
+    float* right = bus.numChannels > 1 ? bus.channelBuffers32[1] : nullptr;
+    return HostPair{left ? left + start : nullptr, right ? right + start : nullptr};
+}
+
 } // namespace
 
 // One piece of the block: the channel tables on the host's buffers (spare channels where the host has none,
@@ -288,36 +301,27 @@ void Zentil_VST3::processPiece(ProcessData& data, int32 start, int32 n, Zentil::
         t.out[2 * pair] = scratchOut_.left;
         t.out[2 * pair + 1] = scratchOut_.right;
     }
+    const size_t bytes = sizeof(float) * static_cast<size_t>(n);
     const int32 inputs = std::min<int32>(data.numInputs, kMaxPairs);
     const int32 outputs = std::min<int32>(data.numOutputs, kMaxPairs);
     for (int32 b = 0; b < inputs; ++b) {
-        const AudioBusBuffers& bus = data.inputs[b];
-        if (!bus.channelBuffers32)
+        if (!data.inputs[b].channelBuffers32)
             continue;
-        float* left = bus.numChannels > 0 ? bus.channelBuffers32[0] : nullptr;
-        float* right = bus.numChannels > 1 ? bus.channelBuffers32[1] : nullptr;
-        if (!left) {
-            std::memset(scratchIn_.left, 0, sizeof(float) * static_cast<size_t>(n));
-            t.in[2 * b] = scratchIn_.left;
-        } else {
-            t.in[2 * b] = left + start;
-        }
-        if (!right) {
-            // A mono input feeds both channels.
-            std::memcpy(scratchIn_.right, t.in[2 * b], sizeof(float) * static_cast<size_t>(n));
-            t.in[2 * b + 1] = scratchIn_.right;
-        } else {
-            t.in[2 * b + 1] = right + start;
-        }
+        const HostPair pair = hostPair(data.inputs[b], start);
+        if (!pair.left)
+            std::memset(scratchIn_.left, 0, bytes);
+        t.in[2 * b] = pair.left ? pair.left : scratchIn_.left;
+        // A mono input feeds both channels.
+        if (!pair.right)
+            std::memcpy(scratchIn_.right, t.in[2 * b], bytes);
+        t.in[2 * b + 1] = pair.right ? pair.right : scratchIn_.right;
     }
     for (int32 b = 0; b < outputs; ++b) {
-        const AudioBusBuffers& bus = data.outputs[b];
-        if (!bus.channelBuffers32)
+        if (!data.outputs[b].channelBuffers32)
             continue;
-        float* left = bus.numChannels > 0 ? bus.channelBuffers32[0] : nullptr;
-        float* right = bus.numChannels > 1 ? bus.channelBuffers32[1] : nullptr;
-        t.out[2 * b] = left ? left + start : scratchOut_.left;
-        t.out[2 * b + 1] = right ? right + start : scratchOut_.right;
+        const HostPair pair = hostPair(data.outputs[b], start);
+        t.out[2 * b] = pair.left ? pair.left : scratchOut_.left;
+        t.out[2 * b + 1] = pair.right ? pair.right : scratchOut_.right;
     }
     for (const PendingChange& c : pendingChanges_)
         if (c.offset >= start && c.offset < start + n)

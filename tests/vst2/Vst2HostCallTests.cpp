@@ -4,6 +4,8 @@
 #include "adapters/vst2/Vst2ParameterText.h"
 #include "adapters/vst2/ZentilVST.h"
 #include "editor/CFXVorlaneEditor.h"
+#include "editor/CStepSequencer.h"
+#include "editor/CStepSequencerMatrix.h"
 #include "editor/CStopButton.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "gui/views/CAmbriselEditor.h"
@@ -87,6 +89,27 @@ TEST(Vst2HostCalls, EachEditReachesTheHostOnce)
     p.shell->endEdit(range);
     ASSERT_EQ(p.host.automations().size(), 3u) << p.host.callLog();
     EXPECT_FLOAT_EQ(p.host.automations()[2].value, 0.6f);
+}
+
+// Steps of the pattern are saved state but no parameter: VST 2 has no modified mark, so the host gets one
+// display update for the edits since its last idle call, and nothing more.
+TEST(Vst2HostCalls, PatternEditsReachTheHostAsOneDisplayUpdatePerIdle)
+{
+    RealPlugin p;
+    Ambri::CStepSequencerMatrix* grid = p.panel->getSequencer()->getGrid();
+    Ambri::IFrame* os = p.shell->getEditor()->getFrame()->getOSFrame();
+    for (int cell : {0, 1, 2}) {
+        const Ambri::CRect r = grid->getCellRect(cell);
+        Ambri::CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        grid->localToFrame(at);
+        os->deliverMouseDown(at, Ambri::kButtonLeft);
+        os->deliverMouseUp(at, 0);
+    }
+    EXPECT_EQ(p.host.count(audioMasterUpdateDisplay), 0);
+    p.host.dispatch(effEditIdle);
+    p.host.dispatch(effEditIdle);
+    EXPECT_EQ(p.host.count(audioMasterUpdateDisplay), 1) << p.host.callLog();
+    EXPECT_EQ(p.host.count(audioMasterAutomate), 0);
 }
 
 // Under VST 2 the host's idle call is all the time the editor gets: the toolkit's timers fire from it, and
