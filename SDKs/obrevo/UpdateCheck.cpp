@@ -6,6 +6,7 @@
 #include "SDKs/obrevo/CResultParser.h"
 #include "SDKs/obrevo/CTcpConnection.h"
 #include "SDKs/obrevo/ChunkedBody.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -162,13 +163,11 @@ std::string readCacheFile(const char* productName)
     std::string path;
     if (!cacheFilePath(productName, path))
         return std::string();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    // Read where the plug-in is created: a FIFO or device planted under the name must not stall the host.
+    std::string text;
+    if (!Platform::readRegularFile(path.c_str(), kMaxCacheFile, text))
         return std::string();
-    std::vector<char> text(kMaxCacheFile);
-    const size_t n = std::fread(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    CResultParser parser(text.data(), static_cast<int>(n));
+    CResultParser parser(text.data(), static_cast<int>(text.size()));
     return parser.getValueForKey_string("PRODUCT_PAGE");
 }
 
