@@ -1,5 +1,7 @@
 #include "tools/render_host/AudioFileWriter.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -73,18 +75,14 @@ bool AudioFileWriter::open(const std::string& path, double sampleRate, std::stri
         error = "the output file name is empty";
         return false;
     }
-    // A link to a regular file is written through, so the link stays; anything but a regular file is refused.
-    target_ = path;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (!real) {
-            error = "cannot write \"" + path + "\": the link leads nowhere";
-            return false;
-        }
-        target_ = real;
-        std::free(real);
+    // A link is written through to its regular file (or a new one where it points), so the link stays;
+    // anything but a regular file is refused.
+    if (!Platform::resolveWriteTarget(path, target_)) {
+        error = "cannot write \"" + path + "\": " +
+                (errno == ENOENT ? std::string("the link leads into a missing folder") : reason());
+        return false;
     }
+    struct stat st;
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         error = "cannot write \"" + path + "\": it is not a regular file";

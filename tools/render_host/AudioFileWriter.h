@@ -20,7 +20,8 @@ public:
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
     // Checks the output's folder and kind (a missing folder, a folder, a device or a FIFO is refused; a link
-    // to a regular file is replaced through the link) and creates the temporary file.
+    // to a regular file, or to a missing name in an existing folder, is written through and kept) and
+    // creates the temporary file.
     bool open(const std::string& path, double sampleRate, std::string& error);
 
     bool write(const float* left, const float* right, size_t frames) override;
