@@ -1,13 +1,34 @@
 #include "SDKs/obrevo/DownloadFile.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace Obrevo {
 
 const char* const kFallbackDownloadName = "update-installer.download";
+
+namespace {
+
+std::atomic<unsigned> gPartCounter{0};
+
+// Moves `from` to `to` only when nothing is there: a rename that refuses to replace, or, on a file system
+// without it, a second link and the removal of the first.
+bool moveToNewName(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
 
 std::string safeDownloadName(const char* address)
 {
@@ -27,46 +48,66 @@ std::string safeDownloadName(const char* address)
     return ok ? name : std::string(kFallbackDownloadName);
 }
 
-namespace {
-
-bool writeAll(int fd, const char* data, size_t length)
+PartialDownload::PartialDownload(const std::string& destination) : destination_(destination)
 {
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, data + done, length - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    const size_t slash = destination.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+    if (name.empty())
+        return;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(gPartCounter.fetch_add(1));
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
     }
-    return true;
+    if (fd_ < 0)
+        temporary_.clear();
 }
 
-} // namespace
-
-std::string writeNewFile(const std::string& path, const char* data, size_t length)
+PartialDownload::~PartialDownload()
 {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    const size_t split = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : path.size();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate =
-            attempt == 0 ? path : path.substr(0, split) + "-" + std::to_string(attempt) + path.substr(split);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return std::string();
-        }
-        const bool written = writeAll(fd, data, length);
-        const bool closed = ::close(fd) == 0;
-        if (written && closed)
-            return candidate;
-        ::unlink(candidate.c_str());
+    discard();
+}
+
+void PartialDownload::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+std::string PartialDownload::publish()
+{
+    if (fd_ < 0)
+        return std::string();
+    const bool flushed = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!flushed || !closed) {
+        discard();
         return std::string();
     }
+    const size_t slash = destination_.find_last_of('/');
+    const size_t dot = destination_.find_last_of('.');
+    const size_t split = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot
+                                                                                                    : destination_.size();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = attempt == 0 ? destination_
+                                                   : destination_.substr(0, split) + "-" + std::to_string(attempt) +
+                                                         destination_.substr(split);
+        if (moveToNewName(temporary_, candidate)) {
+            temporary_.clear();
+            return candidate;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    discard();
     return std::string();
 }
 
