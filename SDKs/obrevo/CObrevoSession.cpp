@@ -136,7 +136,7 @@ void CObrevoSession::handleAutoUpdate(IObrevoSessionListener* listener)
             break;
         }
         if (Core::System::MessageBoxModal(listener->getSystemWindow(), 2, "Update Available",
-                                          "A update for %s is available, should it be downloaded to your desktop?",
+                                          "A update for %s is available, should it be downloaded to your Downloads folder?",
                                           productName_) != 0) {
             startDownload(listener);
         } else {

@@ -374,7 +374,7 @@ TEST_F(SessionTest, MessageBoxFormOfTheOffer)
     Platform::setAlertPresenter(nullptr);
     ASSERT_EQ(1u, alerts.shown().size());
     EXPECT_EQ("Update Available", alerts.shown()[0].title);
-    EXPECT_EQ("A update for QUENTA Vorlane is available, should it be downloaded to your desktop?", alerts.shown()[0].text);
+    EXPECT_EQ("A update for QUENTA Vorlane is available, should it be downloaded to your Downloads folder?", alerts.shown()[0].text);
     EXPECT_TRUE(session->autoUpdateDone());
     EXPECT_EQ(0, listener.available.load());
     EXPECT_NE("<none>", preference("LastUpdateCheck")) << "declining writes the time";
