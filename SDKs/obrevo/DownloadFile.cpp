@@ -1,6 +1,5 @@
 #include "SDKs/obrevo/DownloadFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,8 +10,6 @@ namespace Obrevo {
 const char* const kFallbackDownloadName = "update-installer.download";
 
 namespace {
-
-std::atomic<unsigned> gPartCounter{0};
 
 // Moves `from` to `to` only when nothing is there: a rename that refuses to replace, or, on a file system
 // without it, a second link and the removal of the first.
@@ -53,43 +50,14 @@ PartialDownload::PartialDownload(const std::string& destination) : destination_(
     const size_t slash = destination.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
-    if (name.empty())
-        return;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporary_ = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(gPartCounter.fetch_add(1));
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd_ < 0)
-        temporary_.clear();
-}
-
-PartialDownload::~PartialDownload()
-{
-    discard();
-}
-
-void PartialDownload::discard()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
-    temporary_.clear();
+    if (!name.empty())
+        file_.create(folder, name, "part", 0644);
 }
 
 std::string PartialDownload::publish()
 {
-    if (fd_ < 0)
-        return std::string();
-    const bool flushed = ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (!flushed || !closed) {
-        discard();
+    if (file_.fd() < 0 || !file_.finish()) {
+        file_.discard();
         return std::string();
     }
     const size_t slash = destination_.find_last_of('/');
@@ -100,14 +68,14 @@ std::string PartialDownload::publish()
         const std::string candidate = attempt == 0 ? destination_
                                                    : destination_.substr(0, split) + "-" + std::to_string(attempt) +
                                                          destination_.substr(split);
-        if (moveToNewName(temporary_, candidate)) {
-            temporary_.clear();
+        if (moveToNewName(file_.path(), candidate)) {
+            file_.placed();
             return candidate;
         }
         if (errno != EEXIST)
             break;
     }
-    discard();
+    file_.discard();
     return std::string();
 }
 

@@ -4,6 +4,8 @@
 // complete, so that a download never replaces or follows anything that exists and never leaves a partial
 // file under the name. Any thread; one PartialDownload is used by one thread at a time.
 
+#include "platform/files/TemporaryFile.h"
+
 #include <cstddef>
 #include <string>
 
@@ -23,24 +25,20 @@ public:
     // Creates ".<name>.part-<pid>-<n>" beside `destination`, exclusively and without following a link, mode
     // 0644 less the umask (never executable).
     explicit PartialDownload(const std::string& destination);
-    // Removes the temporary file unless it was published.
-    ~PartialDownload();
+    // The temporary file goes with it unless it was published.
     PartialDownload(const PartialDownload&) = delete;
     PartialDownload& operator=(const PartialDownload&) = delete;
 
     // Open for writing; -1 when the file could not be created.
-    int fd() const { return fd_; }
+    int fd() const { return file_.fd(); }
     // Flushes and closes the file and gives it the destination's name, or "<name>-1<ext>" up to
     // "<name>-99<ext>" when that exists; nothing that exists is ever replaced. Answers the path used, or empty
     // on failure (the temporary file is then removed).
     std::string publish();
 
 private:
-    void discard();
-
     std::string destination_;
-    std::string temporary_;
-    int fd_ = -1;
+    Platform::TemporaryFile file_;
 };
 
 } // namespace Obrevo

@@ -1,6 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
-#include <atomic>
+#include "platform/files/TemporaryFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,8 +12,6 @@
 namespace Platform {
 
 namespace {
-
-std::atomic<unsigned> gTempCounter{0};
 
 constexpr int kMaxLinkHops = 40;
 
@@ -124,21 +123,9 @@ bool replaceFileContents(const std::string& requested, const void* data, size_t 
         errno = EISDIR;
         return false;
     }
-    if (base.size() > 200)
-        base.clear(); // keep the temporary name within NAME_MAX
-
-    int fd = -1;
-    std::string temp;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
-               std::to_string(gTempCounter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
+    TemporaryFile temp;
+    if (!temp.create(folder, base, "tmp", 0666))
         return false;
-
     struct stat old;
     bool ok = true;
     if (::stat(path.c_str(), &old) == 0) {
@@ -146,25 +133,13 @@ bool replaceFileContents(const std::string& requested, const void* data, size_t 
             errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
             ok = false;
         } else {
-            ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+            ok = ::fchmod(temp.fd(), old.st_mode & 07777) == 0;
         }
     }
-    ok = ok && writeAll(fd, data, size);
-    ok = ok && ::fsync(fd) == 0;
-    int why = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        why = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = why;
-        return false;
-    }
+    ok = ok && writeAll(temp.fd(), data, size) && temp.finish() && ::rename(temp.path().c_str(), path.c_str()) == 0;
+    if (!ok)
+        return false; // the temporary file goes, errno stays
+    temp.placed();
     return true;
 }
 
