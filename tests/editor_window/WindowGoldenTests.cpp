@@ -3,17 +3,20 @@
 #include "PngFiles.h"
 #include "WindowFixture.h"
 
+#include "editor/CFXVorlaneEditor.h"
 #include "editor/CSysPage.h"
 #include "framework/ContentLocation.h"
 #include "gui/controls/Ambri_ActionButton.h"
+#include "gui/controls/CActionButton.h"
+#include "tests/support/PixelChecks.h"
 
 #include <filesystem>
 
 namespace {
 
-void expectGolden(EditorShot::EditorWindow& window, const char* name)
+// Compares the window with its golden; the picture stays in `pixels` for checks of what it stands for.
+void expectGolden(EditorShot::EditorWindow& window, const char* name, std::vector<uint8_t>& pixels)
 {
-    std::vector<uint8_t> pixels;
     unsigned width = 0, height = 0;
     ASSERT_TRUE(window.capture(pixels, width, height));
     ASSERT_EQ(700u, width);
@@ -25,23 +28,50 @@ void expectGolden(EditorShot::EditorWindow& window, const char* name)
     EXPECT_EQ("", result.failure);
 }
 
+// Amber pixels in a rectangle of the window: lit buttons and LEDs.
+int lit(const std::vector<uint8_t>& pixels, const Ambri::CRect& r)
+{
+    return TestSupport::countPixels({pixels.data(), 700 * 4}, int(r.left), int(r.top), int(r.right), int(r.bottom),
+                                    TestSupport::isAmber);
+}
+
+// The buttons of the top bar and the sequencer/curves choice, each lit or not.
+const Ambri::CRect kBypass(316, 12, 374, 35), kLimiter(380, 12, 422, 35);
+
 } // namespace
 
 TEST_F(WindowTest, GoldenDefaultWindow)
 {
-    expectGolden(*window, "window_default");
+    std::vector<uint8_t> pixels;
+    expectGolden(*window, "window_default", pixels);
+    // Limiter on, bypass off, the panel (not the settings) shown with the sequencer chosen.
+    auto* panel = static_cast<Ambri::CFXVorlaneEditor*>(window->editor->getPanel());
+    EXPECT_GT(lit(pixels, kLimiter), 100);
+    EXPECT_EQ(lit(pixels, kBypass), 0);
+    EXPECT_EQ(lit(pixels, window->editor->getGearButton()->getViewSize()), 0);
+    EXPECT_GT(lit(pixels, panel->getSequencerButton()->getViewSize()), 100);
+    EXPECT_EQ(lit(pixels, panel->getCurvesButton()->getViewSize()), 0);
 }
 
 TEST_F(WindowTest, GoldenSystemPage)
 {
-    // The page shows the preset folder: one that is the same on every machine.
+    // The page shows the preset folder: one that is the same on every machine. Only its name is shown; the
+    // folder itself is never made.
     const std::string fixed = "/tmp/orl-golden-presets";
-    std::filesystem::create_directories(fixed);
+    const bool existed = std::filesystem::exists(fixed);
     ASSERT_TRUE(setContentLocationRoot("", fixed.c_str()));
     const Ambri::CRect gear = window->editor->getGearButton()->getViewSize();
     window->click((gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2);
     ASSERT_TRUE(window->editor->getSystemPage()->isVisible());
-    expectGolden(*window, "window_system_page");
+    std::vector<uint8_t> pixels;
+    expectGolden(*window, "window_system_page", pixels);
+    // The gear lit; the page covers the panel's buttons.
+    EXPECT_GT(lit(pixels, gear), 100);
+    EXPECT_GT(lit(pixels, kLimiter), 100);
+    auto* panel = static_cast<Ambri::CFXVorlaneEditor*>(window->editor->getPanel());
+    EXPECT_EQ(lit(pixels, panel->getSequencerButton()->getViewSize()), 0);
+    if (!existed)
+        EXPECT_FALSE(std::filesystem::exists(fixed)) << "nothing is left behind";
 }
 
 TEST_F(WindowTest, GoldenOpenPresetMenu)
@@ -53,5 +83,17 @@ TEST_F(WindowTest, GoldenOpenPresetMenu)
     bar->openContextMenu(Ambri::CPoint(0, 0));
     ASSERT_EQ(1u, window->headless->menuRequests().size());
     window->showLastMenu(EditorShot::EditorWindow::kCurrentSubmenu);
-    expectGolden(*window, "window_preset_menu");
+    std::vector<uint8_t> pixels;
+    expectGolden(*window, "window_preset_menu", pixels);
+    // The menu under its anchor: light rows, the category holding the current preset highlighted with its
+    // sub-menu open beside it, and the window unchanged to the right of both.
+    const Ambri::PlatformMenuRequest& request = window->headless->menuRequests().back();
+    const int left = int(request.anchor.left), top = int(request.anchor.bottom);
+    auto light = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+    auto blue = [](const uint8_t* p) { return p[0] > 120 && p[0] > p[2] + 40; };
+    const TestSupport::Picture picture{pixels.data(), 700 * 4};
+    EXPECT_GT(TestSupport::countPixels(picture, left + 4, top + 4, left + 150, top + 30, light), 2000);
+    EXPECT_GT(TestSupport::countPixels(picture, left + 4, top + 150, left + 150, top + 200, blue), 1000);
+    EXPECT_GT(TestSupport::countPixels(picture, left + 200, top + 300, left + 320, top + 400, light), 8000);
+    EXPECT_EQ(TestSupport::countPixels(picture, 420, 390, 600, 450, light), 0);
 }
