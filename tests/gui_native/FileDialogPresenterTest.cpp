@@ -138,11 +138,15 @@ TEST_F(StandInPrograms, ZenityAnswerIsThePathAndArgumentsStayWhole)
 {
     install("zenity", "/home/u/Presets/My Preset.fxPreset\n", 0);
     Platform::CommandFileDialogPresenter presenter;
-    const FileDialogResult result = presenter.present(saveRequest());
+    // A title a shell would run: its mark would appear in the test's own folder.
+    FileDialogRequest request = saveRequest();
+    const std::string mark = root_ + "/ran";
+    request.title = "Save \"Preset\" $(/usr/bin/touch " + mark + ")";
+    const FileDialogResult result = presenter.present(request);
     EXPECT_EQ(result.status, FileDialogResult::kConfirmed);
     EXPECT_EQ(result.paths, (std::vector<std::string>{"/home/u/Presets/My Preset.fxPreset"}));
-    EXPECT_NE(recorded("zenity").find("--title=Save \"Preset\" $(touch /tmp/x)\n"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("/tmp/x"));
+    EXPECT_NE(recorded("zenity").find("--title=" + request.title + "\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
 TEST_F(StandInPrograms, CancelAndMissingPrograms)
