@@ -8,6 +8,7 @@
 #include "framework/ContentLocation.h"
 #include "gui/controls/Ambri_ActionButton.h"
 #include "gui/controls/CActionButton.h"
+#include "gui/popup/PopupMenuPainter.h"
 #include "tests/support/PixelChecks.h"
 
 #include <filesystem>
@@ -85,15 +86,36 @@ TEST_F(WindowTest, GoldenOpenPresetMenu)
     window->showLastMenu(EditorShot::EditorWindow::kCurrentSubmenu);
     std::vector<uint8_t> pixels;
     expectGolden(*window, "window_preset_menu", pixels);
-    // The menu under its anchor: light rows, the category holding the current preset highlighted with its
-    // sub-menu open beside it, and the window unchanged to the right of both.
+    // The menu under its anchor: light rows, the category holding the current preset highlighted (and only
+    // it) with its sub-menu open beside it, and the window unchanged to the right of both.
     const Ambri::PlatformMenuRequest& request = window->headless->menuRequests().back();
+    const Ambri::PlatformMenu& menu = request.menus[0];
+    long open = -1;
+    for (size_t i = 0; i < menu.items.size(); ++i) {
+        const int sub = menu.items[i].submenu;
+        if (sub <= 0 || size_t(sub) >= request.menus.size())
+            continue;
+        for (const Ambri::PlatformMenuItem& item : request.menus[size_t(sub)].items)
+            if (item.checked)
+                open = long(i);
+    }
+    ASSERT_GT(open, 0);
+    const Ambri::PopupMenuPainter layout(window->frame, menu);
     const int left = int(request.anchor.left), top = int(request.anchor.bottom);
     auto light = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
     auto blue = [](const uint8_t* p) { return p[0] > 120 && p[0] > p[2] + 40; };
     const TestSupport::Picture picture{pixels.data(), 700 * 4};
+    auto blueIn = [&](long entry) {
+        const Ambri::CRect r = layout.rows()[size_t(entry)];
+        return TestSupport::countPixels(picture, left + int(r.left) + 2, top + int(r.top) + 2,
+                                        left + int(r.right) - 2, top + int(r.bottom) - 2, blue);
+    };
+    const Ambri::CRect row = layout.rows()[size_t(open)];
+    const int area = int((row.width() - 4) * (row.height() - 4));
+    EXPECT_GT(blueIn(open), area * 6 / 10);
+    EXPECT_LT(blueIn(open - 1), area / 10);
+    EXPECT_LT(blueIn(open + 1), area / 10);
     EXPECT_GT(TestSupport::countPixels(picture, left + 4, top + 4, left + 150, top + 30, light), 2000);
-    EXPECT_GT(TestSupport::countPixels(picture, left + 4, top + 150, left + 150, top + 200, blue), 1000);
     EXPECT_GT(TestSupport::countPixels(picture, left + 200, top + 300, left + 320, top + 400, light), 8000);
     EXPECT_EQ(TestSupport::countPixels(picture, 420, 390, 600, 450, light), 0);
 }
