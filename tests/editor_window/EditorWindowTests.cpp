@@ -12,6 +12,7 @@
 #include "gui/controls/CTextLabel.h"
 
 #include "tests/support/StateGuards.h"
+#include "tests/support/StopAndJoin.h"
 
 #include <atomic>
 #include <thread>
@@ -213,6 +214,7 @@ TEST(EditorWindows, TwoEditorsOpenAndCloseInAnyOrder)
                 for (CFXEditorWrapper* e : {a, b})
                     e->notifyProcessedSamples(2048, 44100.0f);
         });
+        TestSupport::StopAndJoin stopAudio(stop, audio);
         one->idle(3);
         two->idle(3);
         if (order == 0) {
