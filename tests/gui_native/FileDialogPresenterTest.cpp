@@ -21,7 +21,7 @@ FileDialogRequest saveRequest()
 {
     FileDialogRequest r;
     r.mode = FileDialogRequest::kSave;
-    r.title = "Save \"Preset\" $(touch /tmp/x)";
+    r.title = "Save \"Preset\" $(touch /tmp/orl-dialog-injected)";
     r.folder = "/home/u/Presets";
     r.fileName = "My Preset.fxPreset";
     r.filters.push_back({"Presets", {"fxPreset"}});
@@ -32,7 +32,7 @@ FileDialogRequest saveRequest()
 TEST(FileDialogArguments, ZenityGetsOneArgumentPerSetting)
 {
     const std::vector<std::string> expected{
-        "--file-selection", "--save", "--title=Save \"Preset\" $(touch /tmp/x)",
+        "--file-selection", "--save", "--title=Save \"Preset\" $(touch /tmp/orl-dialog-injected)",
         "--filename=/home/u/Presets/My Preset.fxPreset", "--file-filter=Presets | *.fxPreset",
         "--file-filter=Any   file | *"};
     EXPECT_EQ(zenityArguments(saveRequest()), expected);
@@ -49,7 +49,7 @@ TEST(FileDialogArguments, KdialogGetsStartFolderBeforeFilters)
     FileDialogRequest r = saveRequest();
     r.parentWindow = 0x400007;
     const std::vector<std::string> expected{
-        "--title", "Save \"Preset\" $(touch /tmp/x)", "--attach", "4194311", "--getsavefilename",
+        "--title", "Save \"Preset\" $(touch /tmp/orl-dialog-injected)", "--attach", "4194311", "--getsavefilename",
         "/home/u/Presets/My Preset.fxPreset", "Presets (*.fxPreset)\nAny   file (*)"};
     EXPECT_EQ(kdialogArguments(r), expected);
 
