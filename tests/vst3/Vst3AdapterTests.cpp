@@ -55,10 +55,26 @@ struct FakePlugin : Zentil::ZentilOS {
         std::strcpy(text, index == 2 ? "Third" : "Other");
         return true;
     }
+    // The state: the level's value.
+    long getDataChunk(char** out) override
+    {
+        chunk = level.getCurrentValue();
+        *out = reinterpret_cast<char*>(&chunk);
+        return sizeof chunk;
+    }
+    bool applyDataChunk(const char* data, long length) override
+    {
+        if (!data || length != sizeof chunk)
+            return false;
+        std::memcpy(&chunk, data, sizeof chunk);
+        level.setValue(chunk);
+        return true;
+    }
 
     Zentil::ParameterProperty level;
     std::vector<Zentil::ZentilMidiEvent> midi;
     std::vector<int> programs;
+    float chunk = 0.0f;
     static FakePlugin* last;
 };
 FakePlugin* FakePlugin::last = nullptr;
@@ -237,6 +253,20 @@ TEST(Vst3Adapter, ProgramChangesSelectProgramsAndAskForNewValues)
     // Other parameters reach the plug-in only through process.
     EXPECT_EQ(a.vst->setParamNormalized(0, 0.9), kResultOk);
     EXPECT_FLOAT_EQ(a.plugin->level.getCurrentValue(), 0.5f);
+
+    // A stored state carries its program: another instance loads it with program 2 selected again.
+    a.plugin->level.setValue(0.8f);
+    vst3host::MemoryStream saved;
+    ASSERT_EQ(a.vst->getState(&saved), kResultOk);
+    Adapter b(Zentil::kPluginTypeEffect, 4);
+    vst3host::MemoryStream loaded(saved.bytes());
+    ASSERT_EQ(b.vst->setState(&loaded), kResultOk);
+    EXPECT_EQ(b.plugin->programs, std::vector<int>{2});
+    EXPECT_EQ(b.plugin->getCurrentProgram(), 2);
+    EXPECT_FLOAT_EQ(b.plugin->level.getCurrentValue(), 0.8f);
+    vst3host::MemoryStream again;
+    ASSERT_EQ(b.vst->getState(&again), kResultOk);
+    EXPECT_EQ(again.bytes(), saved.bytes());
 }
 
 TEST(Vst3Adapter, CallbacksReachTheHost)
