@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -316,7 +317,9 @@ TEST_F(AuRender, MatchesThePlugInDrivenDirectlyWithAutomation)
     direct->setAutomationSyncResolution(Zentil::kAutomationSync16);
 
     std::vector<float> outL, outR, refL(kFrames), refR(kFrames);
-    bool differs = false;
+    const long latency = direct->getOutputLatency();
+    ASSERT_GT(latency, 0);
+    float changed = 0.0f;
     for (uint32_t b = 0; b < 20; ++b) {
         const double position = 3000.0 + double(b) * kFrames;
         host.sampleInTimeLine = position;
@@ -336,10 +339,13 @@ TEST_F(AuRender, MatchesThePlugInDrivenDirectlyWithAutomation)
         for (uint32_t i = 0; i < kFrames; ++i) {
             ASSERT_FLOAT_EQ(outL[i], refL[i]) << "block " << b << " frame " << i;
             ASSERT_FLOAT_EQ(outR[i], refR[i]) << "block " << b << " frame " << i;
-            differs = differs || std::fabs(outL[i] - left[b * kFrames + i]) > 1e-3f;
+            // Against the input the plug-in's latency ago, so a render that only passes audio through fails.
+            const long at = long(b * kFrames + i) - latency;
+            const float dry = at >= 0 ? left[size_t(at)] : 0.0f;
+            changed = std::max(changed, std::fabs(outL[i] - dry));
         }
     }
-    EXPECT_TRUE(differs); // the stop did something
+    EXPECT_GT(changed, 0.1f); // the steps and the stop did something
 }
 
 TEST_F(AuRender, RefusesWhatItCannotRenderCleanly)
