@@ -4,25 +4,20 @@
 #include "editor/CContentLocationView.h"
 #include "editor/CFXVorlaneEditor.h"
 #include "editor/CLimiterGainReductionVU.h"
+#include "editor/CStepSequencer.h"
 #include "editor/CSysPage.h"
 #include "framework/ContentLocation.h"
 #include "gui/controls/Ambri_ActionButton.h"
 #include "gui/controls/CActionButton.h"
 #include "gui/controls/CTextLabel.h"
 
-#include "platform/ticks/TickCount.h"
+#include "tests/support/StateGuards.h"
+#include "tests/support/StopAndJoin.h"
 
 #include <atomic>
 #include <thread>
 
 namespace {
-
-// A clock that moves one 60 Hz tick each time it is read: fades and meter falls end within a few idle ticks.
-std::atomic<uint32_t> gSteppedTicks{0};
-uint32_t steppedTicks()
-{
-    return gSteppedTicks.fetch_add(1) + 1;
-}
 
 Ambri::CPoint centre(const Ambri::CRect& r)
 {
@@ -46,15 +41,27 @@ TEST_F(WindowTest, LayoutAtTheDefaultBackground)
 }
 
 // Once its fades have ended, a window where nothing changes draws and presents nothing: an idle editor
-// costs no rendering. Checked with each display shown.
+// costs no rendering. Checked with each display shown, each brought up by a click that redrew it.
 TEST_F(WindowTest, SettledWindowRedrawsNothing)
 {
-    Platform::setTickSource(&steppedTicks);
+    TestSupport::SteppedClock clock;
     auto* panel = static_cast<Ambri::CFXVorlaneEditor*>(window->editor->getPanel());
+    const Ambri::CRect display = panel->getSequencer()->getViewSize();
     const Ambri::CPoint curves = centre(panel->getCurvesButton()->getViewSize());
     const Ambri::CPoint sequencer = centre(panel->getSequencerButton()->getViewSize());
-    for (const Ambri::CPoint& button : {sequencer, curves, sequencer}) {
-        window->click(button.x, button.y);
+    const struct {
+        Ambri::CPoint button;
+        bool sequencerShown;
+    } clicks[] = {{curves, false}, {sequencer, true}, {curves, false}};
+    for (const auto& c : clicks) {
+        window->headless->clearInvalidatedRects();
+        window->click(c.button.x, c.button.y);
+        EXPECT_EQ(panel->showsSequencer(), c.sequencerShown);
+        bool redrawn = false;
+        for (const Ambri::CRect& r : window->headless->invalidatedRects())
+            redrawn = redrawn || (r.left < display.right && display.left < r.right && r.top < display.bottom &&
+                                  display.top < r.bottom);
+        EXPECT_TRUE(redrawn) << "the click redrew the display area";
         window->idle(200);
         window->headless->clearInvalidatedRects();
         window->idle(3);
@@ -62,7 +69,6 @@ TEST_F(WindowTest, SettledWindowRedrawsNothing)
             << window->headless->invalidatedRects().front().left << ", "
             << window->headless->invalidatedRects().front().top;
     }
-    Platform::setTickSource(nullptr);
 }
 
 TEST_F(WindowTest, GearSwapsPanelAndSystemPageAndClosingRestoresThePanel)
@@ -208,6 +214,7 @@ TEST(EditorWindows, TwoEditorsOpenAndCloseInAnyOrder)
                 for (CFXEditorWrapper* e : {a, b})
                     e->notifyProcessedSamples(2048, 44100.0f);
         });
+        TestSupport::StopAndJoin stopAudio(stop, audio);
         one->idle(3);
         two->idle(3);
         if (order == 0) {

@@ -5,6 +5,7 @@
 #include "framework/params/ParameterChangeListener.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/params/ParameterPropertySetup.h"
+#include "tests/support/StateGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,7 @@ TEST(Concurrency, ListenersComeAndGoWhileTheAudioThreadNotifies)
 
 TEST(Concurrency, SyncResolutionChangesWhileBlocksRun)
 {
+    TestSupport::SyncResolutionGuard restore;
     ZentilOS plugin(nullptr);
     ParameterProperty p;
     p.setup(&kRow);
@@ -145,7 +147,6 @@ TEST(Concurrency, SyncResolutionChangesWhileBlocksRun)
         plugin.setAutomationSyncResolution(static_cast<AutomationSyncResolution>(i % 4 - 1));
     stop.store(true);
     audio.join();
-    plugin.setAutomationSyncResolution(kAutomationSyncOff);
     EXPECT_FLOAT_EQ(p.getCurrentValue(), 50.0f);
 }
 

@@ -25,8 +25,10 @@ struct Recorder : ZentilOS {
         starts.push_back(bus.outputs[0].left - base);
         positions.push_back(bus.time.samplePosition);
         seen.push_back(watched ? watched->getCurrentValue() : 0.0f);
-        for (int i = 0; i < bus.samples; ++i)
+        for (int i = 0; i < bus.samples; ++i) {
             bus.outputs[0].left[i] = bus.inputs[0].left[i] + 1.0f;
+            bus.outputs[0].right[i] = -bus.inputs[0].right[i];
+        }
     }
     void suspend() override { calls += "s"; }
     void resume() override { calls += "r"; }
@@ -47,9 +49,12 @@ struct Recorder : ZentilOS {
     long desired = -1;
 };
 
+// Ramps on both channels, so a piece that reads another piece's samples shows.
 struct Block {
-    explicit Block(int n) : in(2 * static_cast<size_t>(n), 0.5f), out(2 * static_cast<size_t>(n), 9.0f), frames(n)
+    explicit Block(int n) : in(2 * static_cast<size_t>(n)), out(2 * static_cast<size_t>(n), 9.0f), frames(n)
     {
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.25f + 0.001f * static_cast<float>(i);
         ins[0] = in.data();
         ins[1] = in.data() + n;
         outs[0] = out.data();
@@ -114,8 +119,10 @@ TEST(HostProcessDriver, LargerBlocksRunInAnnouncedPiecesWithTimeMovedOn)
     EXPECT_EQ(plugin.lengths, (std::vector<int>{100, 100, 50}));
     EXPECT_EQ(plugin.starts, (std::vector<long>{0, 100, 200}));
     EXPECT_EQ(plugin.positions, (std::vector<double>{1000.0, 1100.0, 1200.0}));
-    for (int i = 0; i < 250; ++i)
-        ASSERT_EQ(b.out[static_cast<size_t>(i)], 1.5f) << i;
+    for (size_t i = 0; i < 250; ++i) {
+        ASSERT_EQ(b.out[i], b.in[i] + 1.0f) << i;
+        ASSERT_EQ(b.out[250 + i], -b.in[250 + i]) << i;
+    }
     // The record comes back as the host gave it.
     EXPECT_EQ(bus.samples, 250);
     EXPECT_EQ(bus.outputs[0].left, b.outs[0]);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +27,7 @@ struct Reports {
     std::mutex lock;
     std::vector<int> codes;
     std::vector<float> progress;
+    float finished = -1.0f;
     int confirmAnswer = 1;
 
     static int callback(void* user, int code, int, float value, void*)
@@ -35,7 +37,14 @@ struct Reports {
         self.codes.push_back(code);
         if (code == 1)
             self.progress.push_back(value);
+        if (code == 2)
+            self.finished = value;
         return code == 3 ? self.confirmAnswer : 0;
+    }
+    float highest()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return progress.empty() ? -1.0f : *std::max_element(progress.begin(), progress.end());
     }
     int last()
     {
@@ -80,13 +89,21 @@ TEST(Downloader, CompleteFileWithProgress)
 {
     TestSupport::TempHome home;
     const std::string content = payload(300000);
+    const std::string all = LoopbackServer::reply(200, content);
+    // The share of the body in the first half of the reply.
+    const size_t head = all.size() - content.size();
+    const float half = float(double(all.size() / 2 - head) / double(content.size()));
     Reports reports;
+    std::atomic<size_t> reportsBeforeRest{0};
     LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) {
-        // Half, then the rest once progress has been seen.
-        const std::string all = LoopbackServer::reply(200, content);
+        // Half, then the rest once the client has reported all of that half.
         c.send(all.substr(0, all.size() / 2));
-        for (int i = 0; i < 20000 && reports.count(1) == 0; ++i)
+        for (int i = 0; i < 20000 && reports.highest() < half - 1e-6f; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::lock_guard<std::mutex> guard(reports.lock);
+            reportsBeforeRest = reports.progress.size();
+        }
         c.send(all.substr(all.size() / 2));
     });
     Obrevo::CSimpleHTTPDownloader downloader;
@@ -111,6 +128,14 @@ TEST(Downloader, CompleteFileWithProgress)
             EXPECT_GE(reports.progress[i], reports.progress[i - 1]);
         }
     }
+    // While only the first half was sent, the reports told how much of the body had come: never more, and
+    // at last all of it.
+    const size_t early = reportsBeforeRest.load();
+    ASSERT_GE(early, 1u);
+    for (size_t i = 0; i < early; ++i)
+        EXPECT_LE(reports.progress[i], half + 1e-6f) << i;
+    EXPECT_NEAR(reports.progress[early - 1], half, 1e-6f);
+    EXPECT_EQ(1.0f, reports.finished);
 }
 
 TEST(Downloader, ExistingFilesAreNeverReplaced)

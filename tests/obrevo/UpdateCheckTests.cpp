@@ -23,8 +23,10 @@ TEST(UpdateCheckRequest, BytesOnTheWire)
     std::string body;
     ASSERT_TRUE(Obrevo::fetchUpdateReply("127.0.0.1", server.port(), request, nullptr, body));
     EXPECT_EQ("UPDATE=0\n", body);
+    // Written out as the server must see it: this build names its platform, Linux of its word size.
+    const std::string platform = sizeof(void*) == 8 ? "LINUX_64" : "LINUX_32";
     const std::string expected = "GET /update_available.php?WEB_ID=VORLANE&VERSION=1.0.5&INTERFACE=&PLATFORM=" +
-                                 std::string(Obrevo::platformStr) + " HTTP/1.0\r\n"
+                                 platform + " HTTP/1.0\r\n"
                                  "Connection: close\r\n"
                                  "Accept: */*\r\n"
                                  "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"

@@ -1,6 +1,8 @@
 #include "tools/render_host/RenderHost.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/SequencerState.h"
+#include "tests/support/StateGuards.h"
 #include "tools/render_host/AudioFileReader.h"
 #include "tools/render_host/AudioFileWriter.h"
 #include "tools/render_host/RenderCommand.h"
@@ -108,11 +110,6 @@ StereoAudio readAll(const std::string& path)
     }
     return audio;
 }
-
-struct SyncRestore {
-    ~SyncRestore() { Zentil::gAutomationSync.store(saved); }
-    Zentil::AutomationSyncResolution saved = Zentil::gAutomationSync.load();
-};
 
 double rms(const std::vector<float>& v, size_t from, size_t to)
 {
@@ -296,7 +293,7 @@ TEST(RenderHost, DanglingLinksAreWrittenThroughOrRefusedAndKept)
 // block size: the first output sample that differs from a render without it is there.
 TEST(RenderHost, AutomationLandsWhereAskedAtEveryBlockSize)
 {
-    SyncRestore restore;
+    TestSupport::SyncResolutionGuard restore;
     const StereoAudio in = tone(48000.0, 20000);
     const struct {
         Zentil::AutomationSyncResolution sync;
@@ -318,6 +315,37 @@ TEST(RenderHost, AutomationLandsWhereAskedAtEveryBlockSize)
             EXPECT_LE(first, mode.expected + 1) << "block " << block << " sync " << mode.sync;
             EXPECT_EQ(changed.landingSample(0.21), int64_t(mode.expected));
         }
+}
+
+// A change ends the host block where it lands; the timeline runs on across the cut as if there were none, so
+// with the sequencer on (600 BPM, a step every 1102.5 samples) a change to the value already set leaves the
+// sound as it was.
+TEST(RenderHost, BlocksCutAtAChangeKeepTheTimeline)
+{
+    const StereoAudio in = tone(44100.0, 30000);
+    const std::vector<char> sequenced = TestSupport::sequencerState();
+    for (int block : {512, 4096}) {
+        RenderHost plain, cut;
+        for (RenderHost* host : {&plain, &cut}) {
+            ASSERT_TRUE(host->prepare(44100.0, block, 600.0));
+            ASSERT_TRUE(host->plugin().applyDataChunk(sequenced.data(), long(sequenced.size())));
+        }
+        const double gain = cut.findParameter("_kInputGain")->getCurrentValue();
+        const StereoAudio reference = plain.render(in, {});
+        const StereoAudio out = cut.render(in, {{"_kInputGain", gain, 0.0131}, {"_kInputGain", gain, 0.2917}});
+        EXPECT_EQ(cut.getAppliedAutomation(), 2);
+        EXPECT_GT(cut.getSubBlocks(), plain.getSubBlocks()) << block;
+        ASSERT_EQ(out.frames(), reference.frames());
+        // The engine picks its mode once per piece, so a restart after a step can come out a hair different
+        // (about 2e-3) where blocks are cut elsewhere; a step out of place differs by far more.
+        double worst = 0.0;
+        for (size_t i = 0; i < out.frames(); ++i)
+            worst = std::max({worst, std::fabs(double(out.left[i]) - reference.left[i]),
+                              std::fabs(double(out.right[i]) - reference.right[i])});
+        EXPECT_LT(worst, 1e-2) << block;
+        // The steps did stop the tape: the output is not the plain tone.
+        EXPECT_LT(rms(out.left, 1500, 2200), 0.5 * rms(in.left, 1500, 2200)) << block;
+    }
 }
 
 // Two changes of one parameter inside what would be one host block both take effect: the stop between them

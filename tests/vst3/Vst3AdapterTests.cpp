@@ -56,10 +56,26 @@ struct FakePlugin : Zentil::ZentilOS {
         std::strcpy(text, index == 2 ? "Third" : "Other");
         return true;
     }
+    // The state: the level's value.
+    long getDataChunk(char** out) override
+    {
+        chunk = level.getCurrentValue();
+        *out = reinterpret_cast<char*>(&chunk);
+        return sizeof chunk;
+    }
+    bool applyDataChunk(const char* data, long length) override
+    {
+        if (!data || length != sizeof chunk)
+            return false;
+        std::memcpy(&chunk, data, sizeof chunk);
+        level.setValue(chunk);
+        return true;
+    }
 
     Zentil::ParameterProperty level;
     std::vector<Zentil::ZentilMidiEvent> midi;
     std::vector<int> programs;
+    float chunk = 0.0f;
     static FakePlugin* last;
 };
 FakePlugin* FakePlugin::last = nullptr;
@@ -236,13 +252,27 @@ TEST(Vst3Adapter, ProgramChangesSelectProgramsAndAskForNewValues)
     ASSERT_EQ(a.vst->getParameterInfo(2, info), kResultOk);
     ASSERT_EQ(info.id, 0x506C7374u);
     EXPECT_EQ(info.stepCount, 3);
-    for (int k : {1, 2, 3, 0}) {
+    for (int k : {1, 3, 0, 2}) {
         a.handler.calls.clear();
         EXPECT_EQ(a.vst->setParamNormalized(0x506C7374, k / 3.0), kResultOk) << k;
         EXPECT_EQ(a.plugin->programs.back(), k);
         EXPECT_EQ(a.handler.calls, std::vector<std::string>{"restart 4"}) << k;
     }
-    EXPECT_EQ(a.plugin->programs, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(a.plugin->programs, (std::vector<int>{1, 3, 0, 2}));
+
+    // A stored state carries its program: another instance loads it with program 2 selected again.
+    a.plugin->level.setValue(0.8f);
+    vst3host::MemoryStream saved;
+    ASSERT_EQ(a.vst->getState(&saved), kResultOk);
+    Adapter b(Zentil::kPluginTypeEffect, 4);
+    vst3host::MemoryStream loaded(saved.bytes());
+    ASSERT_EQ(b.vst->setState(&loaded), kResultOk);
+    EXPECT_EQ(b.plugin->programs, std::vector<int>{2});
+    EXPECT_EQ(b.plugin->getCurrentProgram(), 2);
+    EXPECT_FLOAT_EQ(b.plugin->level.getCurrentValue(), 0.8f);
+    vst3host::MemoryStream again;
+    ASSERT_EQ(b.vst->getState(&again), kResultOk);
+    EXPECT_EQ(again.bytes(), saved.bytes());
 }
 
 // A host value set through the controller reaches the plug-in object at once, except while a control of the

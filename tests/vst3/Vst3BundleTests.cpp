@@ -1,5 +1,6 @@
 // The bundle as a host sees it: loaded with dlopen and driven only through the VST 3 interfaces.
 #include "tests/support/PrivateHome.h"
+#include "tests/support/SequencerState.h"
 #include "tests/vst3/Vst3TestSupport.h"
 
 #include "SDKs/CORE/COSPreferences.h"
@@ -53,6 +54,31 @@ vst3host::StereoBuffer render(LoadedPlugin& p, vst3host::StereoBuffer& in, int32
         EXPECT_EQ(vst3host::processBlock(p.instance.processor, in, out, at, n, &list), kResultOk);
     }
     return out;
+}
+
+// The plug-in's state with the sequencer on, as a VST 3 host stores it (program 0).
+std::vector<char> sequencerState()
+{
+    const std::vector<char> chunk = TestSupport::sequencerState();
+    std::vector<char> state(8 + chunk.size());
+    const int32_t header[2] = {int32_t(chunk.size()), 0};
+    std::memcpy(state.data(), header, 8);
+    std::memcpy(state.data() + 8, chunk.data(), chunk.size());
+    return state;
+}
+
+// The transport playing at `tempo` with the timeline at `position`.
+ProcessContext playingAt(int64_t position, double rate, double tempo)
+{
+    ProcessContext c{};
+    c.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid;
+    c.sampleRate = rate;
+    c.projectTimeSamples = position;
+    c.projectTimeMusic = double(position) / rate * tempo / 60.0;
+    c.tempo = tempo;
+    c.timeSigNumerator = 4;
+    c.timeSigDenominator = 4;
+    return c;
 }
 
 } // namespace
@@ -417,14 +443,31 @@ TEST(Vst3Bundle, MisbehavingHostsAreHandled)
         vst3host::StereoBuffer out(in.frames());
         EXPECT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 512), kResultOk);
     }
-    {   // Activation twice, and a block larger than announced: the same as announced-size blocks.
-        LoadedPlugin big(true, rate, 128);
-        big.instance.component->setActive(1);
-        vst3host::StereoBuffer outBig(in.frames());
-        EXPECT_EQ(vst3host::processBlock(big.instance.processor, in, outBig, 0, 1024), kResultOk);
-        LoadedPlugin small(true, rate, 128);
-        vst3host::StereoBuffer outSmall = render(small, in, 128);
-        EXPECT_LT(maxDifference(outBig, outSmall), 1e-6);
+    {   // Activation twice, and a block larger than announced: the same as announced-size blocks. The
+        // sequencer is on, so each piece must see the host time moved on by the pieces before it.
+        const std::vector<char> sequenced = sequencerState();
+        const vst3host::StereoBuffer longIn = vst3host::makeTestSignal(4096, rate);
+        const double tempo = 480.0;  // 1500 samples a step
+        const int64_t start = 1000;
+        vst3host::StereoBuffer outs[3];
+        for (int run = 0; run < 3; ++run) {
+            LoadedPlugin p(true, rate, 128);
+            if (run < 2) {
+                vst3host::MemoryStream state(sequenced);
+                ASSERT_EQ(p.instance.component->setState(&state), kResultOk);
+            }
+            p.instance.component->setActive(1);
+            const int32 block = run == 0 ? 1024 : 128;
+            vst3host::StereoBuffer input = longIn;
+            outs[run] = vst3host::StereoBuffer(input.frames());
+            for (size_t at = 0; at < input.frames(); at += size_t(block)) {
+                ProcessContext context = playingAt(start + int64_t(at), rate, tempo);
+                EXPECT_EQ(vst3host::processBlock(p.instance.processor, input, outs[run], at, block, nullptr, nullptr,
+                                                 &context), kResultOk);
+            }
+        }
+        EXPECT_LT(maxDifference(outs[0], outs[1]), 1e-6);
+        EXPECT_GT(maxDifference(outs[1], outs[2]), 0.1) << "the steps stopped the tape";
     }
     {   // A mono input feeds both channels, in announced-size blocks and in one larger block.
         vst3host::StereoBuffer same = in;
