@@ -193,6 +193,42 @@ TEST_F(WindowTest, ContentLocationSelectAndOpen)
     EXPECT_EQ(calls[0].args[0].rfind(chosen, 0), 0u);
 }
 
+// "Open..." without a folder opener (xdg-open missing: it does not start, or a shell reports 127) says so
+// in a notice naming the folder; an opener that ran says nothing.
+TEST_F(WindowTest, OpenWithoutAFolderOpenerSaysSo)
+{
+    CFXEditorWrapper* e = window->editor;
+    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
+    window->click(gear.x, gear.y);
+    Ambri::CContentLocationView* box = nullptr;
+    for (long i = 0; i < e->getSystemPage()->getNbViews(); ++i)
+        if (auto* c = dynamic_cast<Ambri::CContentLocationView*>(e->getSystemPage()->getView(i)))
+            box = c;
+    ASSERT_NE(box, nullptr);
+    const Ambri::CPoint open = centre(box->getOpenButton());
+    const std::string root = getContentLocationRoot("");
+    std::filesystem::create_directories(root);
+    struct Row {
+        int status;
+        bool notice;
+    };
+    for (const Row& row : {Row{-1, true}, Row{127, true}, Row{0, false}, Row{4, false}}) {
+        Platform::RecordingProcessRunner opener(row.status);
+        Platform::setProcessRunner(&opener);
+        const size_t before = alerts.shown().size();
+        window->click(open.x, open.y + 46);
+        Platform::setProcessRunner(&runner);
+        EXPECT_EQ(opener.calls().size(), 1u) << row.status;
+        ASSERT_EQ(alerts.shown().size(), before + (row.notice ? 1 : 0)) << row.status;
+        if (row.notice) {
+            const Platform::Alert notice = alerts.shown().back();
+            EXPECT_EQ(notice.buttons, std::vector<std::string>{"Ok"});
+            EXPECT_NE(notice.text.find("xdg-open is not installed"), std::string::npos) << notice.text;
+            EXPECT_NE(notice.text.find(root), std::string::npos) << notice.text;
+        }
+    }
+}
+
 // Two instances, two windows, opened and closed in every order while the audio side keeps reporting.
 TEST(EditorWindows, TwoEditorsOpenAndCloseInAnyOrder)
 {
