@@ -229,6 +229,23 @@ TEST_F(WindowTest, OpenWithoutAFolderOpenerSaysSo)
     }
 }
 
+// A value typed into a field shows in the read-out line at once, not the value it had before.
+TEST_F(WindowTest, ReadoutFollowsATypedValue)
+{
+    CFXEditorWrapper* e = window->editor;
+    const Ambri::CPoint range(249, 270);
+    window->headless->setMouse(range, 0);
+    window->headless->deliverMouseMoved(range, 0);
+    EXPECT_STREQ(e->getReadoutLabel()->getText(), "Range: 100.00%");
+    window->click(range.x, range.y, Ambri::kButtonLeft | Ambri::kDoubleClick);
+    Ambri::CHeadlessTextEdit* field = window->headless->activeTextEdit();
+    ASSERT_NE(field, nullptr);
+    field->type("50");
+    field->pressReturn();
+    window->idle();
+    EXPECT_STREQ(e->getReadoutLabel()->getText(), "Range: 50.00%");
+}
+
 // Two instances, two windows, opened and closed in every order while the audio side keeps reporting.
 TEST(EditorWindows, TwoEditorsOpenAndCloseInAnyOrder)
 {
