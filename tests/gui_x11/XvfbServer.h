@@ -64,6 +64,8 @@ public:
 
     // ":N", or empty when no server could be started.
     const std::string& display() const { return display_; }
+    // The server's process (its CPU time is read from /proc by the editor benchmark).
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = 0;

@@ -1,7 +1,8 @@
-// The plug-in's questions on a real X server (Xvfb, started by the test): the whole editor opens in a host
-// window, the preset menu is opened with a right click and driven by the keyboard, and each question is
-// answered by clicking its buttons (or with Return and Escape) through XTEST, as a user would. What happens
-// to the preset files shows that the answer arrived; the box's pixels are read back from the server.
+// The whole editor on a real X server (Xvfb, started by the test), in a host window. Its questions: the
+// preset menu is opened with a right click and driven by the keyboard, and each question is answered by
+// clicking its buttons (or with Return and Escape) through XTEST, as a user would; what happens to the
+// preset files shows that the answer arrived, and the box's pixels are read back from the server. Its idle:
+// a tick with nothing to show sends nothing to the server and allocates nothing.
 #include "VirtualDisplay.h"
 
 #include "SDKs/CORE/MessageBox.h"
@@ -16,12 +17,16 @@
 #include "gui/x11/X11AlertPresenter.h"
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
+#include "platform/eventloop/EventLoop.h"
+#include "platform/ticks/TickCount.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/PrivateHome.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,7 +67,7 @@ struct Answer {
     uint32_t keysym = 0;  // pressed when no button is clicked
 };
 
-class X11Alerts : public ::testing::Test {
+class X11Editor : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -210,7 +215,7 @@ struct DeleteCase {
     bool deleted;
 };
 
-TEST_F(X11Alerts, DeletePresetAsksAndOnlyOkDeletes)
+TEST_F(X11Editor, DeletePresetAsksAndOnlyOkDeletes)
 {
     const DeleteCase cases[] = {
         {"mouse on Ok", {1, 0}, true},
@@ -236,7 +241,7 @@ TEST_F(X11Alerts, DeletePresetAsksAndOnlyOkDeletes)
     }
 }
 
-TEST_F(X11Alerts, SavingOverAPresetOverwritesOnlyOnOk)
+TEST_F(X11Editor, SavingOverAPresetOverwritesOnlyOnOk)
 {
     makePreset("Mine/Tape");
     const std::string path = folder_ + "/Mine/Tape.fxPreset";
@@ -265,7 +270,7 @@ TEST_F(X11Alerts, SavingOverAPresetOverwritesOnlyOnOk)
     EXPECT_FLOAT_EQ(range->getCurrentValue(), 0.25f);
 }
 
-TEST_F(X11Alerts, RestoreFactoryPresetsOnOkFillsTheFolderAndKeepsUserPresets)
+TEST_F(X11Editor, RestoreFactoryPresetsOnOkFillsTheFolderAndKeepsUserPresets)
 {
     makePreset("Mine/My Own");
     const std::string own = fileBytes(folder_ + "/Mine/My Own.fxPreset");
@@ -285,7 +290,7 @@ TEST_F(X11Alerts, RestoreFactoryPresetsOnOkFillsTheFolderAndKeepsUserPresets)
     EXPECT_EQ(fileBytes(folder_ + "/Mine/My Own.fxPreset"), own);
 }
 
-TEST_F(X11Alerts, LongBrokenTextStaysInsideTheBox)
+TEST_F(X11Editor, LongBrokenTextStaysInsideTheBox)
 {
     std::string text = "First line\nsecond line with a tab\there and a carriage return\r\n";
     text += std::string("Broken bytes: \xC3\x28 \xFF\xFE \xED\xA0\x80 end\n");
@@ -351,7 +356,7 @@ TEST_F(X11Alerts, LongBrokenTextStaysInsideTheBox)
             EXPECT_EQ(at(x, y), 0xF0F0F0u) << "right margin at " << x << "," << y;
 }
 
-TEST_F(X11Alerts, ClosingTheEditorUnderAQuestionAnswersTheDefault)
+TEST_F(X11Editor, ClosingTheEditorUnderAQuestionAnswersTheDefault)
 {
     makePreset("Mine/Keep Me");
     selectPreset("Keep Me");
@@ -374,6 +379,54 @@ TEST_F(X11Alerts, ClosingTheEditorUnderAQuestionAnswersTheDefault)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(showMessageBox_OK_CANCEL("Warning", "%s", "still there?"), 0);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("still there?"), std::string::npos);
+}
+
+// The 60 Hz tick count the editor's fades and the update check read, moved by the test with its loop clock.
+std::atomic<uint32_t> gTestTicks{0};
+uint32_t testTicks()
+{
+    return gTestTicks.load();
+}
+
+// With nothing to show, the run loop's ticks (the editor's idle, the update notifier's timer) send no
+// request to the X server and allocate nothing; a change shows with the next tick. Both clocks are the
+// test's: the loop's and the tick count move 16 ms (one 60 Hz tick) a step.
+TEST_F(X11Editor, IdleTicksSendAndAllocateNothing)
+{
+    xcb_connection_t* c = x11_->connection().get();
+    Platform::EventLoop& loop = Platform::GetCurrentEventLoop();
+    Platform::ManualClock clock(loop.nowMs());
+    loop.setClock(&clock);
+    gTestTicks.store(Platform::TickCount());
+    Platform::setTickSource(&testTicks);
+    // Requests sent by our connection over some steps of the host's 16 ms run-loop timer, and allocations.
+    auto ticks = [&](int n, size_t& allocations) {
+        const unsigned first = xcb_no_operation(c).sequence;
+        TestSupport::armAllocationCounter();
+        for (int i = 0; i < n; ++i) {
+            gTestTicks.fetch_add(1);
+            loop.advance(16);
+        }
+        allocations = TestSupport::disarmAllocationCounter();
+        return xcb_no_operation(c).sequence - first - 1;
+    };
+    // Settle: the first drawing, button fades and the update check's start (a second after opening).
+    size_t allocations = 0;
+    int quiet = 0;
+    for (int i = 0; i < 500 && quiet < 100; ++i)
+        quiet = ticks(1, allocations) == 0 && allocations == 0 ? quiet + 1 : 0;
+    EXPECT_EQ(quiet, 100) << "the editor never came to rest";
+
+    EXPECT_EQ(ticks(100, allocations), 0u) << "requests on idle ticks";
+    EXPECT_EQ(allocations, 0u) << "allocations on idle ticks";
+
+    // Something to show: the next ticks put it on screen.
+    Zentil::ParameterProperty* range = plugin_->getParameterProperty("#FX#kPad1FX0_Range");
+    ASSERT_NE(range, nullptr);
+    range->setValue(0.3f);
+    EXPECT_GT(ticks(3, allocations), 0u);
+    Platform::setTickSource(nullptr);
+    loop.setClock(nullptr);
 }
 
 } // namespace
