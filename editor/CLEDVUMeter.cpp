@@ -268,14 +268,7 @@ CLEDVUMeter::Extents CLEDVUMeter::extentsOf(const VU_INFO& info) const
 
 void CLEDVUMeter::layOut(VU_INFO* info) const
 {
-    const Extents e = extentsOf(*info);
-    info->litLength = e.litLength;
-    info->partialStart = e.partialStart;
-    info->partialEnd = e.partialEnd;
-    info->partialAlpha = e.partialAlpha;
-    info->peakVisible = e.peakVisible;
-    info->peakStart = e.peakStart;
-    info->peakEnd = e.peakEnd;
+    static_cast<Extents&>(*info) = extentsOf(*info);
 }
 
 void CLEDVUMeter::drawVU_Vert(CDrawContext* context, VU_INFO* info)

@@ -17,14 +17,8 @@ namespace Ambri {
 
 class CLEDVUMeter : public CView {
 public:
-    struct VU_INFO {
-        // Written by the value update.
-        std::atomic<float> value{0.0f};
-        std::atomic<float> peak{0.0f};
-        std::atomic<float> level{0.0f};
-        std::atomic<int64_t> peakTime{0};
-        // Written and read by the drawing only.
-        CRect rect;
+    // The LEDs a record lights: whole ones, the partly lit next one, the held peak (pixels along the column).
+    struct Extents {
         int litLength = 0;
         int partialStart = 0;
         int partialEnd = 0;
@@ -32,6 +26,17 @@ public:
         bool peakVisible = false;
         int peakStart = 0;
         int peakEnd = 0;
+    };
+
+    // One channel; its extents are written and read by the drawing only.
+    struct VU_INFO : Extents {
+        // Written by the value update.
+        std::atomic<float> value{0.0f};
+        std::atomic<float> peak{0.0f};
+        std::atomic<float> level{0.0f};
+        std::atomic<int64_t> peakTime{0};
+        // Written and read by the drawing only.
+        CRect rect;
         CBitmap* channelBitmap = nullptr;
     };
 
@@ -54,16 +59,6 @@ public:
     virtual void drawVU_Vert(CDrawContext* context, VU_INFO* info);
     virtual void drawVU_Horiz(CDrawContext* context, VU_INFO* info);
 
-    // The LEDs a record lights: whole ones, the partly lit next one, the held peak (pixels along the column).
-    struct Extents {
-        int litLength = 0;
-        int partialStart = 0;
-        int partialEnd = 0;
-        int partialAlpha = 0;
-        bool peakVisible = false;
-        int peakStart = 0;
-        int peakEnd = 0;
-    };
     // The extents of a channel's record from its level and peak now.
     Extents extentsOf(const VU_INFO& info) const;
 

@@ -111,32 +111,60 @@ private:
     std::thread thread_;
 };
 
+// The plug-in with its editor open in a host window on the benchmark's Xvfb; closed when it goes.
+class OpenEditor {
+public:
+    explicit OpenEditor(benchmark::State& state)
+    {
+        static XvfbServer server;
+        if (server.display().empty()) {
+            state.SkipWithError("Xvfb could not be started");
+            return;
+        }
+        serverPid = server.pid();
+        host_.reset(new Ambri::X11::XcbConnection(server.display().c_str()));
+        parent_.reset(new Ambri::X11::XcbWindow(*host_, 0, 0, 0, 720, 560, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false));
+        parent_->map();
+        host_->flush();
+        plugin.reset(static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)));
+        editor = plugin->getEditorWrapper();
+        if (!editor->open(reinterpret_cast<void*>(uintptr_t(parent_->id())))) {
+            state.SkipWithError("the editor did not open");
+            editor = nullptr;
+            return;
+        }
+        x11 = dynamic_cast<Ambri::CFrameX11*>(editor->getFrame()->getOSFrame());
+    }
+    ~OpenEditor() { close(); }
+    void close()
+    {
+        if (editor)
+            editor->close();
+        x11 = nullptr;
+    }
+
+    pid_t serverPid = 0;
+    std::unique_ptr<CDiruvudev_ZentilPlugin> plugin;
+    CFXEditorWrapper* editor = nullptr;
+    Ambri::CFrameX11* x11 = nullptr;
+
+private:
+    std::unique_ptr<Ambri::X11::XcbConnection> host_;
+    std::unique_ptr<Ambri::X11::XcbWindow> parent_;
+};
+
 enum class Scene { kNoEditor, kIdle, kAudio };
 
 void hostLoop(benchmark::State& state, Scene scene)
 {
     const bool audio = scene == Scene::kAudio;
-    static XvfbServer server;
-    if (server.display().empty()) {
-        state.SkipWithError("Xvfb could not be started");
+    OpenEditor open(state);
+    if (!open.editor)
         return;
-    }
-    Ambri::X11::XcbConnection host(server.display().c_str());
-    Ambri::X11::XcbWindow parent(host, 0, 0, 0, 720, 560, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false);
-    parent.map();
-    host.flush();
-    std::unique_ptr<CDiruvudev_ZentilPlugin> plugin(
-        static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)));
-    CFXEditorWrapper* editor = plugin->getEditorWrapper();
-    if (!editor->open(reinterpret_cast<void*>(uintptr_t(parent.id())))) {
-        state.SkipWithError("the editor did not open");
-        return;
-    }
-    auto* x11 = dynamic_cast<Ambri::CFrameX11*>(editor->getFrame()->getOSFrame());
-    if (scene == Scene::kNoEditor) {
-        editor->close();
-        x11 = nullptr;
-    }
+    if (scene == Scene::kNoEditor)
+        open.close();
+    Ambri::CFrameX11* x11 = open.x11;
+    CDiruvudev_ZentilPlugin* plugin = open.plugin.get();
     Platform::EventLoop& loop = Platform::GetCurrentEventLoop();
     std::unique_ptr<AudioThread> player(audio ? new AudioThread(*plugin) : nullptr);
 
@@ -156,18 +184,18 @@ void hostLoop(benchmark::State& state, Scene scene)
                 x11->pump();
         }
     };
-    runFor(std::chrono::milliseconds(1500)); // the first drawing, the update check's start, the meters' rise
+    runFor(std::chrono::milliseconds(1000)); // the first drawing, the meters' rise
 
     double ui = 0, xs = 0, au = 0, wall = 0;
     for (auto _ : state) {
         const double ui0 = threadSeconds();
-        const double x0 = processSeconds(server.pid());
+        const double x0 = processSeconds(open.serverPid);
         const double a0 = player ? player->cpuSeconds() : 0;
         const auto w0 = std::chrono::steady_clock::now();
         runFor(std::chrono::milliseconds(1000));
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
         ui += threadSeconds() - ui0;
-        xs += processSeconds(server.pid()) - x0;
+        xs += processSeconds(open.serverPid) - x0;
         au += player ? player->cpuSeconds() - a0 : 0;
     }
     state.counters["ui%"] = 100 * ui / wall;
@@ -175,7 +203,6 @@ void hostLoop(benchmark::State& state, Scene scene)
     if (audio)
         state.counters["audio%"] = 100 * au / wall;
     player.reset();
-    editor->close();
 }
 
 void BM_X11HostRunLoopAlone(benchmark::State& state)
@@ -198,22 +225,9 @@ BENCHMARK(BM_X11EditorMetersMoving)->Unit(benchmark::kMillisecond)->Iterations(3
 
 void BM_X11EditorIdleTick(benchmark::State& state)
 {
-    static XvfbServer server;
-    if (server.display().empty()) {
-        state.SkipWithError("Xvfb could not be started");
+    OpenEditor open(state);
+    if (!open.editor)
         return;
-    }
-    Ambri::X11::XcbConnection host(server.display().c_str());
-    Ambri::X11::XcbWindow parent(host, 0, 0, 0, 720, 560, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false);
-    parent.map();
-    host.flush();
-    std::unique_ptr<CDiruvudev_ZentilPlugin> plugin(
-        static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)));
-    CFXEditorWrapper* editor = plugin->getEditorWrapper();
-    if (!editor->open(reinterpret_cast<void*>(uintptr_t(parent.id())))) {
-        state.SkipWithError("the editor did not open");
-        return;
-    }
     Platform::EventLoop& loop = Platform::GetCurrentEventLoop();
     Platform::ManualClock clock(loop.nowMs());
     loop.setClock(&clock);
@@ -222,7 +236,6 @@ void BM_X11EditorIdleTick(benchmark::State& state)
     for (auto _ : state)
         loop.advance(16);
     loop.setClock(nullptr);
-    editor->close();
 }
 BENCHMARK(BM_X11EditorIdleTick)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 
 #include "SDKs/CORE/PreferenceDomain.h"
 #include "gui/drawing/CFontDesc.h"
+#include "gui/popup/PopupPalette.h"
 #include "gui/popup/PopupSurface.h"
 #include "platform/alerts/AlertPresenter.h"
 
@@ -11,17 +12,13 @@ namespace Ambri {
 
 namespace {
 
-const CColor kBackground = {240, 240, 240, 255};
-const CColor kBorder = {96, 96, 96, 255};
-const CColor kText = {16, 16, 16, 255};
+using namespace PopupPalette;
+// The default button in the highlight of the menus, the others in greys.
 const CColor kButton = {226, 226, 226, 255};
 const CColor kButtonPressed = {196, 196, 196, 255};
 const CColor kButtonBorder = {140, 140, 140, 255};
-const CColor kDefault = {52, 101, 164, 255};
 const CColor kDefaultPressed = {36, 74, 124, 255};
-const CColor kWhite = {255, 255, 255, 255};
 const CColor kWarning = {222, 140, 24, 255};
-const CColor kFocus = {16, 16, 16, 255};
 
 constexpr double kButtonMinWidth = 76;
 constexpr double kButtonPadding = 14;
@@ -249,17 +246,13 @@ void AlertPainter::paint(CFrame* frame, long pressed, long focused, PopupSurface
     if (!surface.resize(unsigned(size_.width()), unsigned(size_.height())))
         return;
     CDrawContext* context = surface.createContext(frame);
-    context->setFillColor(kBackground);
-    context->drawRect(size_, kDrawFilled);
-    context->setFrameColor(kBorder);
-    context->setLineWidth(1);
-    context->drawRect(CRect(0.5, 0.5, size_.right - 0.5, size_.bottom - 0.5), kDrawStroked);
+    paintPanel(context, size_);
 
     const CRect badge(kMargin, kMargin, kMargin + kBadge, kMargin + kBadge);
-    context->setFillColor(style_ == Platform::kAlertStyleWarning ? kWarning : kDefault);
+    context->setFillColor(style_ == Platform::kAlertStyleWarning ? kWarning : kHighlight);
     context->drawEllipse(badge, kDrawFilled);
     context->setFont(kNormalFont, 20, kBoldStyle);
-    context->setFontColor(kWhite);
+    context->setFontColor(kHighlightText);
     context->drawString(style_ == Platform::kAlertStyleWarning ? "!" : "i", badge, true, kTextAlignCenter);
 
     context->setFontColor(kText);
@@ -275,15 +268,15 @@ void AlertPainter::paint(CFrame* frame, long pressed, long focused, PopupSurface
         const CRect& b = buttons_[i];
         const bool isDefault = i == 0;
         const bool down = long(i) == pressed;
-        context->setFillColor(isDefault ? (down ? kDefaultPressed : kDefault) : (down ? kButtonPressed : kButton));
+        context->setFillColor(isDefault ? (down ? kDefaultPressed : kHighlight) : (down ? kButtonPressed : kButton));
         context->setFrameColor(isDefault ? kDefaultPressed : kButtonBorder);
         context->setLineWidth(1);
         context->drawRoundRect(CRect(b.left + 0.5, b.top + 0.5, b.right - 0.5, b.bottom - 0.5), 4, kDrawFilledAndStroked);
         if (long(i) == focused) {
-            context->setFrameColor(isDefault ? kWhite : kFocus);
+            context->setFrameColor(isDefault ? kHighlightText : kText);
             context->drawRoundRect(CRect(b.left + 3.5, b.top + 3.5, b.right - 3.5, b.bottom - 3.5), 2, kDrawStroked);
         }
-        context->setFontColor(isDefault ? kWhite : kText);
+        context->setFontColor(isDefault ? kHighlightText : kText);
         context->drawString(labels_[i].c_str(), CRect(b.left + 4, b.top, b.right - 4, b.bottom), true, kTextAlignCenter);
     }
     context->forget();

@@ -155,17 +155,23 @@ TEST_F(WindowTest, SystemPageShowsTheLimiterGainSmoothed)
     EXPECT_EQ(limiter->getBarRect(), Ambri::CRect(295, 109, 445, 129));
 }
 
+// Clicks the gear button; the system page's content-location box (null when missing).
+static Ambri::CContentLocationView* showContentLocation(EditorShot::EditorWindow& window)
+{
+    CFXEditorWrapper* e = window.editor;
+    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
+    window.click(gear.x, gear.y);
+    for (long i = 0; i < e->getSystemPage()->getNbViews(); ++i)
+        if (auto* c = dynamic_cast<Ambri::CContentLocationView*>(e->getSystemPage()->getView(i)))
+            return c;
+    return nullptr;
+}
+
 // "Open..." shows the root through the folder opener (one argument, blanks kept); "Select..." stores the
 // chosen folder with one trailing '/', and tells the user once.
 TEST_F(WindowTest, ContentLocationSelectAndOpen)
 {
-    CFXEditorWrapper* e = window->editor;
-    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
-    window->click(gear.x, gear.y);
-    Ambri::CContentLocationView* box = nullptr;
-    for (long i = 0; i < e->getSystemPage()->getNbViews(); ++i)
-        if (auto* c = dynamic_cast<Ambri::CContentLocationView*>(e->getSystemPage()->getView(i)))
-            box = c;
+    Ambri::CContentLocationView* box = showContentLocation(*window);
     ASSERT_NE(box, nullptr);
     const std::string chosen = home.root + "/my presets";
     std::filesystem::create_directories(chosen);
@@ -197,13 +203,7 @@ TEST_F(WindowTest, ContentLocationSelectAndOpen)
 // in a notice naming the folder; an opener that ran says nothing.
 TEST_F(WindowTest, OpenWithoutAFolderOpenerSaysSo)
 {
-    CFXEditorWrapper* e = window->editor;
-    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
-    window->click(gear.x, gear.y);
-    Ambri::CContentLocationView* box = nullptr;
-    for (long i = 0; i < e->getSystemPage()->getNbViews(); ++i)
-        if (auto* c = dynamic_cast<Ambri::CContentLocationView*>(e->getSystemPage()->getView(i)))
-            box = c;
+    Ambri::CContentLocationView* box = showContentLocation(*window);
     ASSERT_NE(box, nullptr);
     const Ambri::CPoint open = centre(box->getOpenButton());
     const std::string root = getContentLocationRoot("");
