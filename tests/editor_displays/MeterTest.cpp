@@ -165,6 +165,70 @@ protected:
     CBitmap* limiter = nullptr;
 };
 
+// A redraw is asked for only when the lit LEDs change: the same level again or a rise within the partly lit
+// LED's eighth asks for none; the partial LED's next eighth, more LEDs and a falling peak LED do; a meter that
+// has fallen silent asks for nothing more.
+TEST(LevelMeter, RedrawOnlyWhenTheLitLedsChange)
+{
+    CLEDVUMeter* m = levelMeter(nullptr, nullptr);
+    struct Step {
+        float input;
+        bool redraw;
+        const char* why;
+    };
+    // 0.5262 is -5.58 dB: LED position 20.45, the 21st LED lit to 114/255.
+    const float a = 0.5262f;
+    const Step steps[] = {
+        {a, true, "the first value"},
+        {a, false, "the same level again"},
+        {a * 1.0035f, false, "0.03 dB more: the same eighth of the partly lit LED"},
+        {a * 1.03f, true, "0.26 dB more: the partly lit LED an eighth brighter"},
+        {0.8f, true, "more LEDs"},
+        {0.8f, false, "steady"},
+    };
+    int64_t now = 1000;
+    for (const Step& step : steps) {
+        m->takeDirtyFromAnyThread();
+        feed(*m, step.input, now += 40);
+        EXPECT_EQ(m->takeDirtyFromAnyThread(), step.redraw) << step.why;
+    }
+    // Silence: the column falls and the held peak falls after a second, each asking for redraws ...
+    int redraws = 0;
+    for (int i = 0; i < 100; ++i) {
+        feed(*m, 0.0f, now += 40);
+        redraws += m->takeDirtyFromAnyThread();
+    }
+    EXPECT_GT(redraws, 10);
+    EXPECT_EQ(m->getInfo(0).peak.load(), 0.0f);
+    // ... until nothing is lit any more.
+    for (int i = 0; i < 20; ++i) {
+        feed(*m, 0.0f, now += 40);
+        EXPECT_FALSE(m->takeDirtyFromAnyThread()) << i;
+    }
+    m->forget();
+
+    // The gain-reduction meter by its own scale: no reduction lights nothing, whatever the clock.
+    auto* gr = new CLimiterGainReductionVU(CRect(5, 5, 15, 51), 1, 1, 11, 10, nullptr, nullptr);
+    gr->setRange(24);
+    gr->setHeadroom(0);
+    float none[1] = {1.0f};
+    float deep[1] = {0.25f};
+    gr->setVUValueAt(none, 1, 1000);
+    EXPECT_TRUE(gr->takeDirtyFromAnyThread());
+    gr->setVUValueAt(none, 1, 1040);
+    EXPECT_FALSE(gr->takeDirtyFromAnyThread());
+    gr->setVUValueAt(deep, 1, 1080);
+    EXPECT_TRUE(gr->takeDirtyFromAnyThread());
+    // The reading glides to -12 dB, then holds still.
+    int64_t at = 1080;
+    for (int i = 0; i < 60; ++i)
+        gr->setVUValueAt(deep, 1, at += 40);
+    gr->takeDirtyFromAnyThread();
+    gr->setVUValueAt(deep, 1, at += 40);
+    EXPECT_FALSE(gr->takeDirtyFromAnyThread());
+    gr->forget();
+}
+
 TEST_F(MeterDrawing, LedExtentsFollowTheLevel)
 {
     ControlTest::Harness h(120, 180);

@@ -10,6 +10,7 @@
 #include "gui/x11/CFrameX11.h"
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
+#include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -35,57 +36,6 @@ namespace {
 
 using namespace Ambri;
 
-// One Xvfb for the whole binary, stopped by its process id.
-class VirtualDisplay : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-terminate", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        // The server never holds the test's output open, so a runner reading it cannot wait on the server.
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        pollfd watch = {fds[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&watch, 1, 10000) > 0) {
-            char c = 0;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!number.empty()) {
-            display = ":" + number;
-            ::setenv("DISPLAY", display.c_str(), 1);
-            // The server ends when its last client goes (-terminate): this one lives as long as the test
-            // binary, so a test that dies takes the server with it.
-            keeper_.reset(new X11::XcbConnection(display.c_str()));
-        }
-    }
-    void TearDown() override
-    {
-        keeper_.reset();
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    static std::string display;
-
-private:
-    pid_t pid_ = 0;
-    std::unique_ptr<X11::XcbConnection> keeper_;
-};
-std::string VirtualDisplay::display;
 
 const ::testing::Environment* const gDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
