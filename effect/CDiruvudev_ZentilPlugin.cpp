@@ -105,6 +105,7 @@ CDiruvudev_ZentilPlugin::CDiruvudev_ZentilPlugin(Zentil::ZentilCallback* callbac
     setAutomationSyncResolution(automationSyncFromText(stored));
 
     effect_ = createFXInstance();
+    effect_->setStateObserver(this);
     effect_->setTempo(120.0f);
     lastTempo_ = 120.0f;
 

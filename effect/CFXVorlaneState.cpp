@@ -136,5 +136,6 @@ bool CFXVorlane::applyDataChunk(const char* chunk, long length)
         panel->updateSequencer();
     }
     mLock.leave();
+    notifyParametersReloaded();
     return true;
 }

@@ -438,9 +438,11 @@ TEST_F(AaxInstance, GuiOpensTheEditorAndSizesTheContainerOnce)
     auto* editor = new SizedEditor(pluginOf(instance), 700, 500);
     pluginOf(instance)->setEditor(editor);
     ViewContainer container(AAX::kViewContainerNativeView);
+    ASSERT_TRUE(editor->getHostViewFlag());
     AAX::IEffectGUI* gui = instance.openGUI(&container);
     ASSERT_NE(gui, nullptr);
     EXPECT_TRUE(editor->isOpen());
+    EXPECT_FALSE(editor->getHostViewFlag()) << "the AAX view clears the host-view flag";
     AAX::Point size{0, 0};
     gui->GetViewSize(&size);
     EXPECT_EQ(size.horz, 700.0f);

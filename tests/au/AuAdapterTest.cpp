@@ -522,8 +522,15 @@ TEST(AuEditor, DispatcherAnswersOnlyItsOpcodes)
     int w = 0, h = 0;
     EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(nullptr, kEditorGetSize, nullptr, &w, &h), 0);
     pluginOf(unit)->setEditor(new SizedEditor(pluginOf(unit)));
-    for (int opcode : {0, 5, 6})
+    for (int opcode : {0, 6})
         EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, opcode, nullptr, &w, &h), 0) << opcode;
+    // 5 writes the editor's host-view flag: from the value given, else it sets it.
+    Ambri::CAmbriselEditor* editor = pluginOf(unit)->getEditor();
+    int off = 0;
+    EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorSetHostView, nullptr, &off, nullptr), 1);
+    EXPECT_FALSE(editor->getHostViewFlag());
+    EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorSetHostView, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(editor->getHostViewFlag());
     EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorSetFrameSize, nullptr, &w, nullptr), 0);
     EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorGetSize, nullptr, &w, &h), 1);
     EXPECT_EQ(w, 700);
@@ -536,10 +543,12 @@ TEST(AuEditor, ViewOpensResizesAndClosesTheEditorOnce)
     auto* editor = new SizedEditor(pluginOf(unit));
     pluginOf(unit)->setEditor(editor);
     int parent = 0, other = 0;
+    editor->setHostViewFlag(false);
     {
         ZentilAUEditorView view(unit.instance(), &parent, 100, 100);
         ASSERT_TRUE(view.valid());
         EXPECT_TRUE(view.isAttached());
+        EXPECT_TRUE(editor->getHostViewFlag()) << "the view sets the flag as it attaches";
         EXPECT_TRUE(editor->isOpen());
         EXPECT_EQ(view.width(), 700);
         EXPECT_EQ(view.height(), 500);

@@ -538,3 +538,115 @@ TEST(Vst3Bundle, OffersAViewOfItsEditorOnly)
     EXPECT_EQ(p.instance.controller->createView("other"), nullptr);
     EXPECT_EQ(p.instance.controller->createView(nullptr), nullptr);
 }
+
+// A value the host sets through the controller is the plug-in's at once: read back, and in a state saved
+// before any block (the bypass too), which another instance then loads. The host hears nothing back.
+TEST(Vst3Bundle, HostValuesSetThroughTheControllerAreInTheNextStateSaved)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    IEditController* e = p.instance.controller;
+    const auto bypass = static_cast<ParamID>(p.idOf("Bypass"));
+    const auto gain = static_cast<ParamID>(p.idOf("Output Gain"));
+    const auto range = static_cast<ParamID>(p.idOf("Range"));
+    const struct {
+        ParamID id;
+        double value;
+    } rows[] = {{bypass, 1.0}, {gain, 0.3}, {range, 0.42}};
+    for (const auto& row : rows) {
+        ASSERT_EQ(e->setParamNormalized(row.id, row.value), kResultOk);
+        EXPECT_NEAR(e->getParamNormalized(row.id), row.value, 1e-6) << row.id;
+    }
+    vst3host::MemoryStream saved(p.state());
+    EXPECT_TRUE(p.handler.calls.empty());
+
+    LoadedPlugin other;
+    ASSERT_TRUE(other.created);
+    ASSERT_EQ(other.instance.component->setState(&saved), kResultOk);
+    for (const auto& row : rows)
+        EXPECT_NEAR(other.instance.controller->getParamNormalized(row.id), row.value, 1e-6) << row.id;
+}
+
+// After a state load the plug-in sets Stop to 0 when the sequencer is off and Stop is 0.5 or less: the host
+// is told once that values changed, and reads the corrected Stop along with the loaded gain.
+TEST(Vst3Bundle, AStateLoadThatCorrectsStopTellsTheHostOnce)
+{
+    LoadedPlugin saver;
+    ASSERT_TRUE(saver.created);
+    const auto stop = static_cast<ParamID>(saver.idOf("Stop"));
+    const auto gain = static_cast<ParamID>(saver.idOf("Output Gain"));
+    saver.instance.controller->setParamNormalized(stop, 0.3);
+    saver.instance.controller->setParamNormalized(gain, 0.6);
+    ASSERT_NEAR(saver.instance.controller->getParamNormalized(stop), 0.3, 1e-6);
+    vst3host::MemoryStream saved(saver.state());
+
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    p.handler.clear();
+    ASSERT_EQ(p.instance.component->setState(&saved), kResultOk);
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
+    EXPECT_EQ(p.instance.controller->getParamNormalized(stop), 0.0);
+    EXPECT_NEAR(p.instance.controller->getParamNormalized(gain), 0.6, 1e-6);
+
+    // A refused state changes nothing and says nothing.
+    p.handler.clear();
+    vst3host::MemoryStream junk(std::vector<char>(40, 0x11));
+    EXPECT_EQ(p.instance.component->setState(&junk), kResultFalse);
+    EXPECT_TRUE(p.handler.calls.empty());
+}
+
+// One program: the program-change parameter has no steps (N programs, N - 1 steps), the host can choose
+// no second program, and a state naming one is loaded without it.
+TEST(Vst3Bundle, TheProgramChangeParameterOffersTheOneProgramThereIs)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    IEditController* e = p.instance.controller;
+    ParameterInfo info{};
+    ASSERT_EQ(e->getParameterInfo(e->getParameterCount() - 1, info), kResultOk);
+    ASSERT_EQ(info.id, 0x506C7374u);
+    EXPECT_EQ(info.stepCount, 0);
+    EXPECT_EQ(e->normalizedParamToPlain(info.id, 1.0), 0.0) << "every value names program 0";
+    IUnitInfo* units = p.instance.query<IUnitInfo>();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->getProgramListCount(), 0);
+    units->release();
+
+    ASSERT_EQ(e->setParamNormalized(info.id, 1.0), kResultOk);
+    std::vector<char> state = p.state();
+    int32_t program = -1;
+    std::memcpy(&program, state.data() + 4, 4);
+    EXPECT_EQ(program, 0);
+
+    // A state that names program 1 (as one saved after a host chose the bogus second entry).
+    const int32_t one = 1;
+    std::memcpy(state.data() + 4, &one, 4);
+    vst3host::MemoryStream named(state);
+    ASSERT_EQ(p.instance.component->setState(&named), kResultOk);
+    const std::vector<char> after = p.state();
+    std::memcpy(&program, after.data() + 4, 4);
+    EXPECT_EQ(program, 0);
+}
+
+// Every parameter's text at a few values carries its unit once: the units field stays empty.
+TEST(Vst3Bundle, ParameterTextsCarryTheirUnitOnce)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    IEditController* e = p.instance.controller;
+    for (int32 i = 0; i < e->getParameterCount(); ++i) {
+        ParameterInfo info{};
+        ASSERT_EQ(e->getParameterInfo(i, info), kResultOk);
+        EXPECT_EQ(vst3Utf8(info.units, 128), "") << i;
+        for (double v : {0.0, 0.37, 0.5, 1.0}) {
+            String128 text{};
+            ASSERT_EQ(e->getParamStringByValue(info.id, v, text), kResultOk);
+            const std::string s = vst3Utf8(text, 128);
+            for (const char* unit : {"ms", "Hz", "dB", "%"}) {
+                const size_t first = s.find(unit);
+                EXPECT_TRUE(first == std::string::npos || s.find(unit, first + 1) == std::string::npos)
+                    << i << " at " << v << ": " << s;
+            }
+        }
+    }
+}
