@@ -89,6 +89,8 @@ public:
     CInsertFX* getEffect() const { return effect_; }
     CFXEditorWrapper* getEditorWrapper() const { return editorWrapper_; }
     bool isLimiterOff() const { return limiterOffRequest_.load(std::memory_order_acquire); }
+    // The output limiter, for measurements and tests (audio thread, or while processing is stopped).
+    FXLimiter& getLimiter() { return limiter_; }
 
 private:
     void resetChain();
