@@ -388,32 +388,30 @@ Ambri::CFXGenericEditor* CDiruvudev_ZentilPlugin::getInsertFXEditor()
 
 void CDiruvudev_ZentilPlugin::getInputVUValues(float out[2])
 {
-    if (getBypass()) {
-        out[0] = bypassPeak_[0].load(std::memory_order_relaxed);
-        out[1] = bypassPeak_[1].load(std::memory_order_relaxed);
-        return;
-    }
-    float minL, minR, maxL, maxR;
-    inputGain_.getAbsMin(minL, minR);
-    inputGain_.getAbsMax(maxL, maxR);
-    out[0] = std::max(minL, maxL);
-    out[1] = std::max(minR, maxR);
-    inputGain_.resetMinMax();
+    readLevels(inputGain_, false, out);
 }
 
 void CDiruvudev_ZentilPlugin::getOutputVUValues(float out[2])
 {
+    readLevels(outputGain_, true, out);
+}
+
+void CDiruvudev_ZentilPlugin::readLevels(DSP::CGain& stage, bool takesBypassHold, float out[2])
+{
     if (getBypass()) {
-        out[0] = bypassPeak_[0].exchange(0.0f, std::memory_order_relaxed);
-        out[1] = bypassPeak_[1].exchange(0.0f, std::memory_order_relaxed);
+        // Both meters show the held input peak; the output meter's reading clears it.
+        for (int c = 0; c < 2; ++c)
+            out[c] = takesBypassHold ? bypassPeak_[c].exchange(0.0f, std::memory_order_relaxed)
+                                     : bypassPeak_[c].load(std::memory_order_relaxed);
         return;
     }
+    // Per channel the larger magnitude of the stage's extremes since the last reading, which starts the next.
     float minL, minR, maxL, maxR;
-    outputGain_.getAbsMin(minL, minR);
-    outputGain_.getAbsMax(maxL, maxR);
+    stage.getAbsMin(minL, minR);
+    stage.getAbsMax(maxL, maxR);
     out[0] = std::max(minL, maxL);
     out[1] = std::max(minR, maxR);
-    outputGain_.resetMinMax();
+    stage.resetMinMax();
 }
 
 void CDiruvudev_ZentilPlugin::getLimiterGR(float& out)

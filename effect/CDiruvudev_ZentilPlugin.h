@@ -97,6 +97,9 @@ private:
     void applyHandOvers();
     void processChunk(float* inL, float* inR, float* outL, float* outR, Zentil::CHostTimeInfo& time, long n);
     void updateLatency();
+    // A meter reading: the held input peak while bypassed (the output meter's reading clears it), else the
+    // stage's levels since the last reading.
+    void readLevels(DSP::CGain& stage, bool takesBypassHold, float out[2]);
     void ensureLatencyCapacity(long samples);
     bool editorOpen() const;
 
