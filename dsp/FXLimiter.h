@@ -42,7 +42,7 @@ public:
     // threshold, the envelope not above it, no follower dividing) the block is the delay, one gain and the
     // output factor, done as block operations; the first sample that can change the gain returns to the
     // sample-by-sample path. The output is the same either way; switching this off (for comparisons and
-    // measurements) runs every sample through the sample-by-sample path.
+    // measurements) runs every sample through the sample-by-sample path. Called while processing is stopped.
     void setSettledPathEnabled(bool on) { settledPathEnabled_ = on; }
     // Samples the settled path has processed since construction (audio thread; for tests and measurements).
     long long getSettledSampleCount() const { return settledSamples_; }

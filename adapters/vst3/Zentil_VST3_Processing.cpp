@@ -224,9 +224,8 @@ tresult Zentil_VST3::processAudio(ProcessData& data)
         for (const PendingChange& c : pendingChanges_)
             plugin_->addSyncParameterSetEvent(c.parameter, c.value, 0);
         pendingChanges_.clear();
-        Zentil::AudioBusInformation none;
-        none.samples = 0;
-        driver_->process(none);
+        Zentil::CHostTimeInfo none;
+        driver_->process(nullptr, 0, nullptr, 0, 0, none);
         midiEvents_.clear();
         return kResultOk;
     }
@@ -286,9 +285,8 @@ tresult Zentil_VST3::processAudio(ProcessData& data)
         for (const PendingChange& c : pendingChanges_)
             if (c.offset >= start && c.offset < start + n)
                 plugin_->addSyncParameterSetEvent(c.parameter, c.value, c.offset - start);
-        Zentil::AudioBusInformation bus(in, inputs, out, outputs, n);
-        bus.time = time;
-        driver_->process(bus);
+        Zentil::CHostTimeInfo pieceTime = time;
+        driver_->process(in, inputs, out, outputs, n, pieceTime);
         time.advance(n, processSetup_.sampleRate);
     }
     pendingChanges_.clear();
