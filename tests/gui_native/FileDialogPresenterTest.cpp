@@ -21,7 +21,7 @@ FileDialogRequest saveRequest()
 {
     FileDialogRequest r;
     r.mode = FileDialogRequest::kSave;
-    r.title = "Save \"Preset\" $(touch /tmp/x)";
+    r.title = "Save \"Preset\" $(touch /tmp/orl-dialog-injected)";
     r.folder = "/home/u/Presets";
     r.fileName = "My Preset.fxPreset";
     r.filters.push_back({"Presets", {"fxPreset"}});
@@ -32,7 +32,7 @@ FileDialogRequest saveRequest()
 TEST(FileDialogArguments, ZenityGetsOneArgumentPerSetting)
 {
     const std::vector<std::string> expected{
-        "--file-selection", "--save", "--title=Save \"Preset\" $(touch /tmp/x)",
+        "--file-selection", "--save", "--title=Save \"Preset\" $(touch /tmp/orl-dialog-injected)",
         "--filename=/home/u/Presets/My Preset.fxPreset", "--file-filter=Presets | *.fxPreset",
         "--file-filter=Any   file | *"};
     EXPECT_EQ(zenityArguments(saveRequest()), expected);
@@ -49,7 +49,7 @@ TEST(FileDialogArguments, KdialogGetsStartFolderBeforeFilters)
     FileDialogRequest r = saveRequest();
     r.parentWindow = 0x400007;
     const std::vector<std::string> expected{
-        "--title", "Save \"Preset\" $(touch /tmp/x)", "--attach", "4194311", "--getsavefilename",
+        "--title", "Save \"Preset\" $(touch /tmp/orl-dialog-injected)", "--attach", "4194311", "--getsavefilename",
         "/home/u/Presets/My Preset.fxPreset", "Presets (*.fxPreset)\nAny   file (*)"};
     EXPECT_EQ(kdialogArguments(r), expected);
 
@@ -101,6 +101,8 @@ protected:
         ::setenv("PATH", root_.c_str(), 1);
         ::setenv("DISPLAY", ":97", 1);
         ::unsetenv("XDG_CURRENT_DESKTOP");
+        // A marker left by another run must not decide the injection check.
+        std::filesystem::remove("/tmp/orl-dialog-injected");
     }
     void TearDown() override
     {
@@ -141,8 +143,8 @@ TEST_F(StandInPrograms, ZenityAnswerIsThePathAndArgumentsStayWhole)
     const FileDialogResult result = presenter.present(saveRequest());
     EXPECT_EQ(result.status, FileDialogResult::kConfirmed);
     EXPECT_EQ(result.paths, (std::vector<std::string>{"/home/u/Presets/My Preset.fxPreset"}));
-    EXPECT_NE(recorded("zenity").find("--title=Save \"Preset\" $(touch /tmp/x)\n"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("/tmp/x"));
+    EXPECT_NE(recorded("zenity").find("--title=Save \"Preset\" $(touch /tmp/orl-dialog-injected)\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/orl-dialog-injected"));
 }
 
 TEST_F(StandInPrograms, CancelAndMissingPrograms)

@@ -2,10 +2,13 @@
 #include "SDKs/obrevo/DownloadFile.h"
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
+#include "tests/obrevo/ObrevoTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -234,6 +237,65 @@ TEST(Downloader, ShutDownCancelsAStalledBody)
     EXPECT_EQ(1, result.load());
     EXPECT_EQ(4, reports.last());
     EXPECT_FALSE(TestSupport::exists(destination));
+}
+
+// A server that sends one byte now and then keeps no download alive past its time limit: it fails as a cut
+// connection does and leaves no file. Progress is reported only when more has come, never for a poll alone.
+TEST(Downloader, ADrippingServerIsCutOffByTheTimeLimit)
+{
+    TestSupport::TempHome home;
+    std::atomic<int> dripped{0};
+    LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) {
+        c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+        for (int i = 0; i < 3000 && !c.closedByPeer(); ++i) { // at most 30 s
+            c.send("x");
+            ++dripped;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    Obrevo::CSimpleHTTPDownloader downloader;
+    downloader.setTimeLimit(1000);
+    Reports reports;
+    std::atomic<int> result{-1};
+    const std::string destination = home.root() + "/slow.deb";
+    std::thread caller([&] {
+        result = downloader.DownloadFromURLToFile("127.0.0.1", server.port(), "slow.deb", destination.c_str(), nullptr,
+                                                  &Reports::callback, &reports);
+    });
+    const bool ended = TestSupport::eventually([&] { return result.load() != -1; });
+    if (!ended)
+        downloader.shutDown(); // the test ends either way
+    caller.join();
+    EXPECT_TRUE(ended) << "the time limit ends the download";
+    EXPECT_EQ(1, result.load());
+    EXPECT_EQ(4, reports.last());
+    EXPECT_TRUE(TestSupport::listNames(home.root()).empty());
+    ASSERT_FALSE(reports.progress.empty());
+    EXPECT_LE(reports.progress.size(), static_cast<size_t>(dripped.load()) + 1);
+    for (size_t i = 1; i < reports.progress.size(); ++i)
+        EXPECT_GT(reports.progress[i], reports.progress[i - 1]) << "report " << i << " tells nothing new";
+}
+
+// The installer goes to the file as it arrives: however large, no buffer near its size is ever taken.
+TEST(Downloader, ALargeBodyIsWrittenAsItArrivesNotHeldInMemory)
+{
+    TestSupport::TempHome home;
+    const std::string content = payload(size_t(16) << 20);
+    const std::string wire = LoopbackServer::reply(200, content);
+    LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) { c.send(wire); });
+    Obrevo::CSimpleHTTPDownloader downloader;
+    Reports reports;
+    const std::string destination = home.root() + "/large.deb";
+    std::string written;
+    TestSupport::watchProcessAllocations();
+    const int result = downloader.DownloadFromURLToFile("127.0.0.1", server.port(), "large.deb", destination.c_str(),
+                                                        &written, &Reports::callback, &reports);
+    const size_t largest = TestSupport::unwatchProcessAllocations();
+    ASSERT_EQ(0, result);
+    EXPECT_EQ(destination, written);
+    EXPECT_EQ(content, TestSupport::readFile(destination));
+    EXPECT_EQ(1, reports.count(2));
+    EXPECT_LT(largest, size_t(1) << 20) << "the body was held in memory";
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "SDKs/obrevo/UpdateCheck.h"
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
+#include "tests/obrevo/ObrevoTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -98,6 +102,30 @@ TEST(UpdateCheckReply, NoServerListening)
     }
     std::string body;
     EXPECT_FALSE(Obrevo::fetchUpdateReply("127.0.0.1", port, "GET / HTTP/1.0\r\n\r\n", nullptr, body));
+}
+
+// A server that sends one byte now and then keeps no check alive past its time limit.
+TEST(UpdateCheckReply, ADrippingServerIsCutOffByTheTimeLimit)
+{
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
+        c.send("HTTP/1.1 200 OK\r\nContent-Length: 60000\r\n\r\nUPDATE=1\n");
+        for (int i = 0; i < 3000 && !c.closedByPeer(); ++i) { // at most 30 s
+            c.send("x");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::atomic<bool> stop{false};
+    std::atomic<int> replied{-1};
+    std::thread check([&] {
+        std::string body;
+        const std::string request = Obrevo::buildUpdateCheckRequest("127.0.0.1", server.port(), "VORLANE", "1.0.5", "");
+        replied = Obrevo::fetchUpdateReply("127.0.0.1", server.port(), request, &stop, body, 1000) ? 1 : 0;
+    });
+    const bool ended = TestSupport::eventually([&] { return replied.load() != -1; });
+    stop = true; // the test ends either way
+    check.join();
+    EXPECT_TRUE(ended) << "the time limit ends the check";
+    EXPECT_EQ(0, replied.load());
 }
 
 TEST(UpdateCheckCache, WrittenAndReadBack)

@@ -195,7 +195,11 @@ bool RenderHost::saveState(const std::string& path, std::string& error)
     if (!mayReplace(path, error))
         return false;
     if (!Platform::replaceFileContents(path, chunk, static_cast<size_t>(length))) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        const int why = errno;
+        struct stat st;
+        const bool link = why == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        error = "cannot write " + path + ": " + (link ? std::string("the link leads into a missing folder")
+                                                       : std::string(std::strerror(why)));
         return false;
     }
     return true;
@@ -214,10 +218,11 @@ bool RenderHost::loadPreset(const std::string& fileOrName, std::string& error, s
     }
     Ambri::CSinglePresetFile preset;
 
-    // A file given by path.
+    // A file given by path: only a regular file; a folder or anything else of that name is no preset file,
+    // so the name is looked up as the plug-in lists it.
     struct stat st;
-    if (::stat(fileOrName.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || !preset.loadFromFile(effect, fileOrName.c_str())) {
+    if (::stat(fileOrName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!preset.loadFromFile(effect, fileOrName.c_str())) {
             error = fileOrName + " is damaged or not a preset of this effect";
             return false;
         }
