@@ -90,6 +90,8 @@ public:
     CInsertFX* getEffect() const { return effect_; }
     CFXEditorWrapper* getEditorWrapper() const { return editorWrapper_; }
     bool isLimiterOff() const { return limiterOffRequest_.load(std::memory_order_acquire); }
+    // The output limiter, for measurements and tests (audio thread, or while processing is stopped).
+    FXLimiter& getLimiter() { return limiter_; }
 
 private:
     // The effect's state changes, passed on to the host.
@@ -100,6 +102,9 @@ private:
     void applyHandOvers();
     void processChunk(float* inL, float* inR, float* outL, float* outR, Zentil::CHostTimeInfo& time, long n);
     void updateLatency();
+    // A meter reading: the held input peak while bypassed (the output meter's reading clears it), else the
+    // stage's levels since the last reading.
+    void readLevels(DSP::CGain& stage, bool takesBypassHold, float out[2]);
     void ensureLatencyCapacity(long samples);
     bool editorOpen() const;
 

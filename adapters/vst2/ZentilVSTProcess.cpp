@@ -79,11 +79,8 @@ void ZentilVST::processPiece(float** inputs, float** outputs, int32_t offset, in
             std::memset(target, 0, bytes);
     }
 
-    Zentil::AudioBusInformation bus(inputBuffer_.getChannels(), inChannels / 2, outputBuffer_.getChannels(),
-                                    static_cast<int>(outputBuffer_.getChannelCount()) / 2, n);
-    bus.time = time;
-    driver_->process(bus);
-    time = bus.time;
+    driver_->process(inputBuffer_.getChannels(), inChannels / 2, outputBuffer_.getChannels(),
+                     static_cast<int>(outputBuffer_.getChannelCount()) / 2, n, time);
 
     const int32_t outChannels = static_cast<int32_t>(outputBuffer_.getChannelCount());
     for (int32_t c = 0; c < outputChannels_; ++c) {

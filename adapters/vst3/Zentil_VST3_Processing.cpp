@@ -246,9 +246,8 @@ void Zentil_VST3::flushWithoutAudio(ProcessData& data)
     for (const PendingChange& c : pendingChanges_)
         plugin_->addSyncParameterSetEvent(c.parameter, c.value, 0);
     pendingChanges_.clear();
-    Zentil::AudioBusInformation none;
-    none.samples = 0;
-    driver_->process(none);
+    Zentil::CHostTimeInfo none;
+    driver_->process(nullptr, 0, nullptr, 0, 0, none);
     midiEvents_.clear();
 }
 
@@ -326,9 +325,9 @@ void Zentil_VST3::processPiece(ProcessData& data, int32 start, int32 n, Zentil::
     for (const PendingChange& c : pendingChanges_)
         if (c.offset >= start && c.offset < start + n)
             plugin_->addSyncParameterSetEvent(c.parameter, c.value, c.offset - start);
-    Zentil::AudioBusInformation bus(t.in, inputs, t.out, outputs, n);
-    bus.time = time;
-    driver_->process(bus);
+    // The driver moves its own copy of the time on inside the piece; this one moves on by whole pieces.
+    Zentil::CHostTimeInfo pieceTime = time;
+    driver_->process(t.in, inputs, t.out, outputs, n, pieceTime);
     time.advance(n, processSetup_.sampleRate);
 }
 

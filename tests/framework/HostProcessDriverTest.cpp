@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -194,4 +195,33 @@ TEST(HostProcessDriver, DesiredPieceSizeIsHonoured)
     AudioBusInformation small(b.ins, 1, b.outs, 1, 48);
     driver.process(small);
     EXPECT_EQ(plugin.lengths, (std::vector<int>{32, 16}));
+}
+
+// Channel pointers run through the driver's own record: each block's own buffers, counts and length, the
+// same pieces and the time moved on, with nothing left over from the block before.
+TEST(HostProcessDriver, ChannelPointersRunThroughTheDriversOwnRecord)
+{
+    Recorder plugin;
+    HostProcessDriver driver(plugin);
+    ASSERT_TRUE(driver.setup(48000.0, 100));
+    driver.activate();
+    Block large(250), small(64);
+    std::fill(small.in.begin(), small.in.end(), -2.0f);
+    CHostTimeInfo time;
+    time.samplePosition = 500.0;
+    plugin.base = large.out.data();
+    EXPECT_EQ(driver.process(large.ins, 1, large.outs, 1, 250, time), 3);
+    EXPECT_EQ(plugin.starts, (std::vector<long>{0, 100, 200}));
+    EXPECT_EQ(plugin.positions, (std::vector<double>{500.0, 600.0, 700.0}));
+    EXPECT_EQ(time.samplePosition, 750.0);
+
+    plugin.base = small.out.data();
+    EXPECT_EQ(driver.process(small.ins, 1, small.outs, 1, 64, time), 1);
+    EXPECT_EQ(plugin.lengths.back(), 64);
+    EXPECT_EQ(plugin.starts.back(), 0);
+    EXPECT_EQ(plugin.positions.back(), 750.0);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(small.out[static_cast<size_t>(i)], -1.0f) << i;
+    EXPECT_EQ(large.out[0], 1.5f);
+    EXPECT_EQ(large.out[250], 9.0f); // the right channel was never written by this plug-in
 }

@@ -1,7 +1,6 @@
 #include "tools/render_host/RenderHost.h"
 
 #include "effect/CDiruvudev_ZentilPlugin.h"
-#include "framework/AudioBusInformation.h"
 #include "framework/CInsertFX.h"
 #include "framework/ContentLocation.h"
 #include "framework/ZentilHelpers.h"
@@ -321,8 +320,7 @@ int64_t RenderHost::landingSample(double seconds)
 
 void RenderHost::processBlock(float** inputs, float** outputs, int frames)
 {
-    Zentil::AudioBusInformation bus(inputs, 1, outputs, 1, frames);
-    Zentil::CHostTimeInfo& time = bus.time;
+    Zentil::CHostTimeInfo time;
     time.samplePosition = samplePosition_;
     time.ppqPosition = samplePosition_ * tempo_ / (60.0 * sampleRate_);
     time.barStartPosition = std::floor(time.ppqPosition / 4.0) * 4.0;
@@ -332,7 +330,7 @@ void RenderHost::processBlock(float** inputs, float** outputs, int frames)
     time.transportChanged = samplePosition_ == 0.0;
     time.timeSigNumerator = 4;
     time.timeSigDenominator = 4;
-    subBlocks_ += driver_->process(bus);
+    subBlocks_ += driver_->process(inputs, 1, outputs, 1, frames, time);
     samplePosition_ += frames;
 }
 
