@@ -222,6 +222,7 @@ TEST(HostProcessDriver, ChannelPointersRunThroughTheDriversOwnRecord)
     EXPECT_EQ(plugin.positions.back(), 750.0);
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ(small.out[static_cast<size_t>(i)], -1.0f) << i;
-    EXPECT_EQ(large.out[0], 1.5f);
-    EXPECT_EQ(large.out[250], 9.0f); // the right channel was never written by this plug-in
+    // The large block keeps what it was given: the small one went to its own buffers only.
+    EXPECT_EQ(large.out[0], large.in[0] + 1.0f);
+    EXPECT_EQ(large.out[250], -large.in[250]);
 }
