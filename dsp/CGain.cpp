@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace DSP {
 
@@ -52,19 +53,28 @@ void CGain::processReplaceMinMax(float** channels, long n)
         v4f mnL = {0, 0, 0, 0}, mxL = mnL, mnR = mnL, mxR = mnL;
         const v4f g = {target, target, target, target};
         long i = 0;
-        for (; i + 4 <= n; i += 4) {
-            v4f l, r;
-            std::memcpy(&l, left + i, sizeof l);
-            std::memcpy(&r, right + i, sizeof r);
-            l *= g;
-            r *= g;
-            std::memcpy(left + i, &l, sizeof l);
-            std::memcpy(right + i, &r, sizeof r);
-            mnL = l < mnL ? l : mnL;
-            mxL = l > mxL ? l : mxL;
-            mnR = r < mnR ? r : mnR;
-            mxR = r > mxR ? r : mxR;
-        }
+        // At unity (the gains' default) x 1 changes no sample: the pass only measures.
+        const auto pass = [&](auto unity) {
+            for (; i + 4 <= n; i += 4) {
+                v4f l, r;
+                std::memcpy(&l, left + i, sizeof l);
+                std::memcpy(&r, right + i, sizeof r);
+                if constexpr (!decltype(unity)::value) {
+                    l *= g;
+                    r *= g;
+                    std::memcpy(left + i, &l, sizeof l);
+                    std::memcpy(right + i, &r, sizeof r);
+                }
+                mnL = l < mnL ? l : mnL;
+                mxL = l > mxL ? l : mxL;
+                mnR = r < mnR ? r : mnR;
+                mxR = r > mxR ? r : mxR;
+            }
+        };
+        if (target == 1.0f)
+            pass(std::true_type());
+        else
+            pass(std::false_type());
         for (int k = 0; k < 4; ++k) {
             minL = mnL[k] < minL ? mnL[k] : minL;
             maxL = mxL[k] > maxL ? mxL[k] : maxL;

@@ -22,6 +22,9 @@ public:
             read_ = buffer_;
         return y;
     }
+
+    // n samples at once, the same as n calls of processReplace. out may be in itself, not a part of it.
+    void process(const float* in, float* out, long n);
 };
 
 } // namespace DELAY

@@ -7,10 +7,9 @@ void CSimpleStereoDelay::process(float** in, float** out, long n)
 {
     if (!in || !out || !in[0] || !in[1] || !out[0] || !out[1])
         return;
-    for (long i = 0; i < n; ++i) {
-        out[0][i] = left_.processReplace(in[0][i]);
-        out[1][i] = right_.processReplace(in[1][i]);
-    }
+    // Whole blocks per channel: the channels never meet, so this is the same as sample by sample.
+    left_.process(in[0], out[0], n);
+    right_.process(in[1], out[1], n);
 }
 
 } // namespace DELAY

@@ -11,6 +11,7 @@ public:
     CSimpleStereoDelay() = default;
     ~CSimpleStereoDelay() override = default;
 
+    // Each output channel is its input channel or a separate buffer.
     void process(float** in, float** out, long n);
 
     inline void processReplace(float& left, float& right)

@@ -11,6 +11,7 @@
 #include "dsp/CSimpleStereoDelay.h"
 
 #include <atomic>
+#include <limits>
 
 class FXLimiter {
 public:
@@ -37,6 +38,15 @@ public:
     void setLookAhead(float ms);
     void process(float* left, float* right, long n);
 
+    // While the gain cannot leave its below-threshold value (every look-ahead peak at or below the
+    // threshold, the envelope not above it, no follower dividing) the block is the delay, one gain and the
+    // output factor, done as block operations; the first sample that can change the gain returns to the
+    // sample-by-sample path. The output is the same either way; switching this off (for comparisons and
+    // measurements) runs every sample through the sample-by-sample path. Called while processing is stopped.
+    void setSettledPathEnabled(bool on) { settledPathEnabled_ = on; }
+    // Samples the settled path has processed since construction (audio thread; for tests and measurements).
+    long long getSettledSampleCount() const { return settledSamples_; }
+
     // Latency in samples: the look-ahead delay's length.
     long getLatencySamples() const { return delay_.getDelayTimeSamples(); }
     // Gain applied to the most recent sample (1 = no reduction); safe to read from any thread.
@@ -53,7 +63,30 @@ private:
     void applyLookAhead();
     void processPassThrough(float* left, float* right, long n);
     void processActive(float* left, float* right, long n, bool autoRelease, float outGain);
-    inline float enterPeak(float l, float r);
+    // Peak entry and the held look-ahead peak per sample into the gain buffer, with the envelope while the
+    // block is settled; returns the length of the settled stretch (0 unless calm).
+    template <bool Auto>
+    long trackPeaks(long n, bool calm);
+    void processSettled(float* left, float* right, long n, float outGain);
+    void followEnvelope(const float* peaks, long n, bool autoRelease);
+    void processLimiting(float* left, float* right, const float* peaks, long n, bool autoRelease, float outGain);
+
+    // The automatic release's working time and the release coefficient it sets, one sample at a time.
+    class AutoRelease {
+    public:
+        explicit AutoRelease(const FXLimiter& owner);
+        void step(float g, float& release);
+        void store(FXLimiter& owner) const;
+
+    private:
+        float working_;
+        float target_ = 0.0f;
+        float targetFor_ = std::numeric_limits<float>::quiet_NaN();
+        float releaseFor_ = std::numeric_limits<float>::quiet_NaN();
+        const float riseCoeff_;
+        const float fallCoeff_;
+        const float releaseScale_;
+    };
 
     float attackCoeff_ = 0.0f;
     float releaseCoeff_ = 0.0f;
@@ -77,6 +110,7 @@ private:
     float heldPeak_ = 0.0f;
     long countdown_ = 0;
     float* gainBuffer_ = nullptr;
+    float* peakBuffer_ = nullptr; // the block's pair peaks, as entered into the ring
     long blockSize_ = 0;
     float safetyLeft_ = 0.0f;
     float safetyRight_ = 0.0f;
@@ -85,4 +119,6 @@ private:
     float fallCoeff_ = 0.0f;
     float sampleRate_ = 44100.0f;
     float lookAheadMs_ = 5.0f;
+    bool settledPathEnabled_ = true;
+    long long settledSamples_ = 0;
 };

@@ -125,7 +125,8 @@ void CContentLocationView::openFolder()
     std::string root = getContentLocationRoot(effectName_);
     std::replace(root.begin(), root.end(), '\\', '/');
     // Only an existing absolute folder is shown, and never through a shell.
-    Core::System::revealFolder(root.c_str());
+    if (Core::System::revealFolder(root.c_str()) == Core::System::kRevealNoOpener)
+        showMessageBox_OK("Error!", "The folder could not be opened: xdg-open is not installed.\n%s", root.c_str());
 }
 
 } // namespace Ambri

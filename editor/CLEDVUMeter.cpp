@@ -138,12 +138,19 @@ void CLEDVUMeter::setVUValueAt(const float* values, int count, int64_t now)
         return;
     const float step = fallStep(now);
     const int n = std::min(channels_, count);
+    uint64_t leds = 0;
     for (int i = 0; i < n; ++i) {
         smooth(vuInfo_[i], sanitiseAmplitude(values[i]));
         updateLevel(vuInfo_[i], now, step);
+        // 28 bits a channel: LEDs lit (pixels), the partial LED in eighths, the peak LED.
+        const Extents e = extentsOf(vuInfo_[i]);
+        const uint64_t channel = uint64_t(e.litLength & 0xFFF) | uint64_t(e.partialAlpha >> 5) << 12 |
+                                 uint64_t(e.peakVisible) << 15 | uint64_t(e.peakStart & 0xFFF) << 16;
+        leds |= channel << (28 * i);
     }
     lastTick_.store(now + 40, kRelaxed);
-    markDirtyFromAnyThread();
+    if (shownLeds_.exchange(leds, kRelaxed) != leds)
+        markDirtyFromAnyThread();
 }
 
 void CLEDVUMeter::updateLevel(VU_INFO& info, int64_t now, float step)
@@ -165,34 +172,31 @@ void CLEDVUMeter::updateLevel(VU_INFO& info, int64_t now, float step)
     }
 }
 
-void CLEDVUMeter::computeExtents(VU_INFO* info, float pos, bool bottom, float peakPos, bool peakBottom) const
+CLEDVUMeter::Extents CLEDVUMeter::computeExtents(float pos, bool bottom, float peakPos, bool peakBottom) const
 {
+    Extents e;
     const float last = float(std::max(0, ledCount_ - 1));
     // Positions off the ends (NaN included) land on the first or the last LED.
     pos = pos > 0.0f ? std::min(pos, last) : 0.0f;
     peakPos = peakPos > 0.0f ? std::min(peakPos, last) : 0.0f;
     const int step = int(ledStep_);
     const int n = int(pos);
-    if (bottom) {
-        info->litLength = 0;
-        info->partialAlpha = 0;
-    } else {
-        info->litLength = int(float(marginStart_) + float(n + 1) * ledStep_);
-        info->partialAlpha = int((pos - float(n)) * 255.0f);
+    if (!bottom) {
+        e.litLength = int(float(marginStart_) + float(n + 1) * ledStep_);
+        e.partialAlpha = int((pos - float(n)) * 255.0f);
     }
-    if (info->partialAlpha > 0) {
-        info->partialStart = n == 0 ? (n + 1) * step : marginStart_ + (n + 1) * step;
-        info->partialEnd = info->partialStart - 1 + step;
+    if (e.partialAlpha > 0) {
+        e.partialStart = n == 0 ? (n + 1) * step : marginStart_ + (n + 1) * step;
+        e.partialEnd = e.partialStart - 1 + step;
     }
-    if (peakBottom) {
-        info->peakVisible = false;
-    } else {
+    if (!peakBottom) {
         const int pn = int(peakPos);
         const int k = pn + ((peakPos - float(pn)) * 255.0f >= 1.0f ? 1 : 0);
-        info->peakVisible = true;
-        info->peakStart = k == 0 ? 0 : marginStart_ + k * step;
-        info->peakEnd = info->peakStart - 1 + step;
+        e.peakVisible = true;
+        e.peakStart = k == 0 ? 0 : marginStart_ + k * step;
+        e.peakEnd = e.peakStart - 1 + step;
     }
+    return e;
 }
 
 void CLEDVUMeter::blit(CDrawContext* context, VU_INFO* info, const CRect& destination, const CPoint& source,
@@ -246,13 +250,25 @@ float scalePosition(float x, float range, float headroom, float knee, int leds, 
 
 } // namespace
 
-void CLEDVUMeter::layOut(VU_INFO* info) const
+void CLEDVUMeter::scalePositions(const VU_INFO& info, float& pos, bool& bottom, float& peakPos, bool& peakBottom) const
 {
+    pos = scalePosition(info.level.load(kRelaxed), range_, headroom_, knee_, ledCount_, bottom);
+    peakPos = scalePosition(info.peak.load(kRelaxed), range_, headroom_, knee_, ledCount_, peakBottom);
+}
+
+CLEDVUMeter::Extents CLEDVUMeter::extentsOf(const VU_INFO& info) const
+{
+    float pos = 0;
+    float peakPos = 0;
     bool bottom = false;
     bool peakBottom = false;
-    const float pos = scalePosition(info->level.load(kRelaxed), range_, headroom_, knee_, ledCount_, bottom);
-    const float peakPos = scalePosition(info->peak.load(kRelaxed), range_, headroom_, knee_, ledCount_, peakBottom);
-    computeExtents(info, pos, bottom, peakPos, peakBottom);
+    scalePositions(info, pos, bottom, peakPos, peakBottom);
+    return computeExtents(pos, bottom, peakPos, peakBottom);
+}
+
+void CLEDVUMeter::layOut(VU_INFO* info) const
+{
+    static_cast<Extents&>(*info) = extentsOf(*info);
 }
 
 void CLEDVUMeter::drawVU_Vert(CDrawContext* context, VU_INFO* info)

@@ -4,7 +4,8 @@
 // the window background shows the unlit LEDs. Without a bitmap the lit parts are plain filled rectangles.
 //
 // Threads: setVUValue may run on any one thread at a time (the editor feeds it from its idle; the audio
-// thread may call it too): it stores whole atomics and asks for a redraw without touching the view tree.
+// thread may call it too): it stores whole atomics and asks for a redraw without touching the view tree,
+// and only when the lit LEDs change (the LEDs lit, the partly lit one's brightness in eighths, the peak).
 // draw, the constructor and the destructor run on the user-interface thread.
 
 #include "gui/views/CView.h"
@@ -16,14 +17,8 @@ namespace Ambri {
 
 class CLEDVUMeter : public CView {
 public:
-    struct VU_INFO {
-        // Written by the value update.
-        std::atomic<float> value{0.0f};
-        std::atomic<float> peak{0.0f};
-        std::atomic<float> level{0.0f};
-        std::atomic<int64_t> peakTime{0};
-        // Written and read by the drawing only.
-        CRect rect;
+    // The LEDs a record lights: whole ones, the partly lit next one, the held peak (pixels along the column).
+    struct Extents {
         int litLength = 0;
         int partialStart = 0;
         int partialEnd = 0;
@@ -31,6 +26,17 @@ public:
         bool peakVisible = false;
         int peakStart = 0;
         int peakEnd = 0;
+    };
+
+    // One channel; its extents are written and read by the drawing only.
+    struct VU_INFO : Extents {
+        // Written by the value update.
+        std::atomic<float> value{0.0f};
+        std::atomic<float> peak{0.0f};
+        std::atomic<float> level{0.0f};
+        std::atomic<int64_t> peakTime{0};
+        // Written and read by the drawing only.
+        CRect rect;
         CBitmap* channelBitmap = nullptr;
     };
 
@@ -53,6 +59,9 @@ public:
     virtual void drawVU_Vert(CDrawContext* context, VU_INFO* info);
     virtual void drawVU_Horiz(CDrawContext* context, VU_INFO* info);
 
+    // The extents of a channel's record from its level and peak now.
+    Extents extentsOf(const VU_INFO& info) const;
+
     void setRange(float range) { range_ = range; }
     void setHeadroom(float headroom) { headroom_ = headroom; }
     void setRelease(float release) { release_ = release; }
@@ -63,10 +72,12 @@ public:
 protected:
     // The level and the held peak of a channel whose smoothed value was just updated.
     virtual void updateLevel(VU_INFO& info, int64_t now, float step);
-    // LED extents of the record from its level and peak on the base scale.
+    // Positions of the level and the peak on the LED scale; bottom flags say nothing lights.
+    virtual void scalePositions(const VU_INFO& info, float& pos, bool& bottom, float& peakPos, bool& peakBottom) const;
+    // Sets the record's drawing fields to its extents.
     void layOut(VU_INFO* info) const;
-    // LED extents of the record from a scale position; t0 says the level is at the very bottom.
-    void computeExtents(VU_INFO* info, float pos, bool bottom, float peakPos, bool peakBottom) const;
+    // LED extents from scale positions; bottom says the level is at the very bottom.
+    Extents computeExtents(float pos, bool bottom, float peakPos, bool peakBottom) const;
     // The smoothed value of one channel after input v (the shared first half of both update laws).
     void smooth(VU_INFO& info, float v) const;
     float fallStep(int64_t now) const;
@@ -81,6 +92,7 @@ protected:
     int ledCount_ = 0;
     int channels_ = 1;
     std::atomic<int64_t> lastTick_{0};
+    std::atomic<uint64_t> shownLeds_{~uint64_t(0)}; // what the last redraw request showed (never at start)
     int marginStart_ = 0;
     int marginEnd_ = 0;
     float range_ = 90.0f;

@@ -34,21 +34,24 @@ void CLimiterGainReductionVU::updateLevel(VU_INFO& info, int64_t now, float step
     }
 }
 
+void CLimiterGainReductionVU::scalePositions(const VU_INFO& info, float& pos, bool& bottom, float& peakPos,
+                                             bool& peakBottom) const
+{
+    const float last = float(std::max(0, ledCount_ - 1));
+    auto position = [&](float x, bool& atBottom) {
+        const float t = (range_ > 0.0f && x < 0.0f) ? x / -range_ : 0.0f;
+        atBottom = !(t > 0.0f);
+        return t * last * knee_;
+    };
+    pos = position(info.level.load(kRelaxed), bottom);
+    peakPos = position(info.peak.load(kRelaxed), peakBottom);
+}
+
 void CLimiterGainReductionVU::drawVU_Vert(CDrawContext* context, VU_INFO* info)
 {
     if (!context || !info)
         return;
-    const float last = float(std::max(0, ledCount_ - 1));
-    auto position = [&](float x, bool& bottom) {
-        const float t = (range_ > 0.0f && x < 0.0f) ? x / -range_ : 0.0f;
-        bottom = !(t > 0.0f);
-        return t * last * knee_;
-    };
-    bool bottom = false;
-    bool peakBottom = false;
-    const float pos = position(info->level.load(kRelaxed), bottom);
-    const float peakPos = position(info->peak.load(kRelaxed), peakBottom);
-    computeExtents(info, pos, bottom, peakPos, peakBottom);
+    layOut(info);
     const CRect& r = info->rect;
     if (info->litLength > 0)
         blit(context, info, CRect(r.left, r.top, r.right, r.top - 1 + info->litLength), CPoint(0, 0), 255, true);

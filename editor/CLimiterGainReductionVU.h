@@ -17,6 +17,8 @@ public:
 
 protected:
     void updateLevel(VU_INFO& info, int64_t now, float step) override;
+    // The reduction from the top: 0 dB lights nothing, -range lights the whole column.
+    void scalePositions(const VU_INFO& info, float& pos, bool& bottom, float& peakPos, bool& peakBottom) const override;
 };
 
 } // namespace Ambri

@@ -27,6 +27,7 @@ void CStepSequencer::createControls()
     auto parameter = [&](int row) { return effect_ ? effect_->getParameterProperty(row) : nullptr; };
 
     grid_ = new CStepSequencerMatrix(CRect(53, 3, W, H - 12), sequencer_);
+    grid_->setStateOwner(effect_);
     addView(grid_);
 
     CStepSequencerSlider::SLIDER_INFO length;
@@ -80,13 +81,22 @@ void CStepSequencer::createControls()
     reset.kind = 1;
     reset.sequencer = sequencer_;
     reset.momentary = true;
-    addView(new CStepSequencerButton(reset));
+    auto* resetButton = new CStepSequencerButton(reset);
+    resetButton->setListener(this);
+    addView(resetButton);
 }
 
 void CStepSequencer::setVisible(bool visible)
 {
     CViewContainer::setVisible(visible);
-    valueChanged(onButton_);
+    showOnState();
+}
+
+void CStepSequencer::showOnState()
+{
+    broadcast(kNotifyOnOffChanged);
+    if (onButton_ && onProperty_)
+        onButton_->setValue(onProperty_->getCurrentValue());
 }
 
 void CStepSequencer::broadcast(const char* message)
@@ -103,9 +113,7 @@ void CStepSequencer::valueChanged(CControl* control)
         return;
     switch (control->getTag()) {
     case 0:
-        broadcast(kNotifyOnOffChanged);
-        if (onButton_ && onProperty_)
-            onButton_->setValue(onProperty_->getCurrentValue());
+        showOnState();
         break;
     case 2:
         broadcast(kNotifyLengthChanged);
@@ -123,6 +131,10 @@ void CStepSequencer::valueChanged(CControl* control)
     default:
         break;
     }
+    // The settings are written without a host gesture and the pattern is no parameter: the host is told
+    // that the state it saves has changed.
+    if (effect_)
+        effect_->notifyStateEdited();
 }
 
 } // namespace Ambri

@@ -32,6 +32,7 @@ public:
 
 private:
     void createControls();
+    void showOnState();
     void broadcast(const char* message);
 
     CFXVorlane* effect_;

@@ -161,6 +161,7 @@ CMouseEventResult CStepSequencerMatrix::onMouseDown(CPoint& where, const long&)
     const int32_t value = sequencer_->pattern[cell].load(kRelaxed) == 0 ? 1 : 0;
     sequencer_->pattern[cell].store(value, kRelaxed);
     paintValue_ = static_cast<uint8_t>(value);
+    patternEdited();
     setDirty(true);
     return kMouseHandled;
 }
@@ -179,9 +180,16 @@ CMouseEventResult CStepSequencerMatrix::onMouseMoved(CPoint& where, const long&)
         return kMouseNotHandled;
     if (cell >= 0 && sequencer_->pattern[cell].load(kRelaxed) != paintValue_) {
         sequencer_->pattern[cell].store(paintValue_, kRelaxed);
+        patternEdited();
         setDirty(true);
     }
     return kMouseHandled;
+}
+
+void CStepSequencerMatrix::patternEdited()
+{
+    if (stateOwner_)
+        stateOwner_->notifyStateEdited();
 }
 
 CMouseEventResult CStepSequencerMatrix::onMouseUp(CPoint&, const long&)

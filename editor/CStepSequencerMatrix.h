@@ -50,9 +50,14 @@ public:
     // The cell marked as the playback start, or -1 (from the record's offset and length).
     int offsetCell() const;
     bool isDragging() const { return dragging_; }
+    // The effect told of each pattern edit (which the host saves); null for none.
+    void setStateOwner(CInsertFX* owner) { stateOwner_ = owner; }
 
 private:
+    void patternEdited();
+
     CFXVorlane::SEQUENCER_INFO* sequencer_;
+    CInsertFX* stateOwner_ = nullptr;
     CRect cellRects_[kCells];
     int laidOut_ = 0;
     bool dragging_ = false;

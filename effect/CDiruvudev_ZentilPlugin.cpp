@@ -3,7 +3,7 @@
 #include "SDKs/CORE/BoundedText.h"
 
 #include "SDKs/CORE/COSPreferences.h"
-#include "dsp/Analyse.h"
+#include "dsp/BufferMath.h"
 #include "dsp/MEMORY.h"
 #include "effect/IShellEditor.h"
 #include "effect/IVorlaneEditorFactory.h"
@@ -81,17 +81,6 @@ void raisePeak(std::atomic<float>& peak, float value)
     }
 }
 
-void silenceNonFinite(float* data, long n)
-{
-    for (long i = 0; i < n; ++i)
-        data[i] = std::isfinite(data[i]) ? data[i] : 0.0f;
-}
-
-float channelPeak(const float* data, long n)
-{
-    return DSP::Analyse::getAbsMax(data, n);
-}
-
 } // namespace
 
 CDiruvudev_ZentilPlugin::CDiruvudev_ZentilPlugin(Zentil::ZentilCallback* callback)
@@ -105,6 +94,7 @@ CDiruvudev_ZentilPlugin::CDiruvudev_ZentilPlugin(Zentil::ZentilCallback* callbac
     setAutomationSyncResolution(automationSyncFromText(stored));
 
     effect_ = createFXInstance();
+    effect_->setStateObserver(this);
     effect_->setTempo(120.0f);
     lastTempo_ = 120.0f;
 
@@ -349,11 +339,16 @@ void CDiruvudev_ZentilPlugin::processChunk(float* inL, float* inR, float* outL, 
                                            Zentil::CHostTimeInfo& time, long n)
 {
     const int count = static_cast<int>(n);
-    ippsCopy_32f(inL, inputCopy_[0], count);
-    ippsCopy_32f(inR, inputCopy_[1], count);
     // One non-finite input sample would live on in the ring, the filter and the limiter for good.
-    silenceNonFinite(inputCopy_[0], n);
-    silenceNonFinite(inputCopy_[1], n);
+    const float* inputs[2] = {inL, inR};
+    float peaks[2] = {0.0f, 0.0f};
+    for (int c = 0; c < 2; ++c) {
+        // Bypassed, the same pass measures the input for the meters (the gain stages measure it otherwise).
+        if (bypassApplied_)
+            peaks[c] = DSP::BufferMath::copyFiniteWithPeak(inputs[c], inputCopy_[c], n);
+        else
+            DSP::BufferMath::copyFinite(inputs[c], inputCopy_[c], n);
+    }
 
     // Note-value texts and the sequencer follow the host tempo; a missing tempo keeps the last one.
     if (time.tempo > 0.0f && std::isfinite(time.tempo) && time.tempo != lastTempo_) {
@@ -363,8 +358,8 @@ void CDiruvudev_ZentilPlugin::processChunk(float* inL, float* inR, float* outL, 
 
     float* outputs[2] = {outL, outR};
     if (bypassApplied_) {
-        raisePeak(bypassPeak_[0], channelPeak(inputCopy_[0], n));
-        raisePeak(bypassPeak_[1], channelPeak(inputCopy_[1], n));
+        raisePeak(bypassPeak_[0], peaks[0]);
+        raisePeak(bypassPeak_[1], peaks[1]);
         if (editorOpen())
             editorWrapper_->notifyProcessedSamples(n, getSampleRate());
         latencyDelay_->process(inputCopy_[0], inputCopy_[1], outL, outR, count);
@@ -394,32 +389,30 @@ IInsertFXPanel* CDiruvudev_ZentilPlugin::getInsertFXEditor()
 
 void CDiruvudev_ZentilPlugin::getInputVUValues(float out[2])
 {
-    if (getBypass()) {
-        out[0] = bypassPeak_[0].load(std::memory_order_relaxed);
-        out[1] = bypassPeak_[1].load(std::memory_order_relaxed);
-        return;
-    }
-    float minL, minR, maxL, maxR;
-    inputGain_.getAbsMin(minL, minR);
-    inputGain_.getAbsMax(maxL, maxR);
-    out[0] = std::max(minL, maxL);
-    out[1] = std::max(minR, maxR);
-    inputGain_.resetMinMax();
+    readLevels(inputGain_, false, out);
 }
 
 void CDiruvudev_ZentilPlugin::getOutputVUValues(float out[2])
 {
+    readLevels(outputGain_, true, out);
+}
+
+void CDiruvudev_ZentilPlugin::readLevels(DSP::CGain& stage, bool takesBypassHold, float out[2])
+{
     if (getBypass()) {
-        out[0] = bypassPeak_[0].exchange(0.0f, std::memory_order_relaxed);
-        out[1] = bypassPeak_[1].exchange(0.0f, std::memory_order_relaxed);
+        // Both meters show the held input peak; the output meter's reading clears it.
+        for (int c = 0; c < 2; ++c)
+            out[c] = takesBypassHold ? bypassPeak_[c].exchange(0.0f, std::memory_order_relaxed)
+                                     : bypassPeak_[c].load(std::memory_order_relaxed);
         return;
     }
+    // Per channel the larger magnitude of the stage's extremes since the last reading, which starts the next.
     float minL, minR, maxL, maxR;
-    outputGain_.getAbsMin(minL, minR);
-    outputGain_.getAbsMax(maxL, maxR);
+    stage.getAbsMin(minL, minR);
+    stage.getAbsMax(maxL, maxR);
     out[0] = std::max(minL, maxL);
     out[1] = std::max(minR, maxR);
-    outputGain_.resetMinMax();
+    stage.resetMinMax();
 }
 
 void CDiruvudev_ZentilPlugin::getLimiterGR(float& out)

@@ -3,7 +3,8 @@
 // look-ahead limiter, output gain, a latency-matched bypass, the automation-sync preference and the host
 // state chunk.
 //
-// Threads: processAudio runs on the audio thread. Bypass, the limiter switch and resets requested from any
+// Threads: processAudio runs on the audio thread. Loads and edits of the effect's state are passed on to the
+// host from the main thread, where they happen. Bypass, the limiter switch and resets requested from any
 // other thread are handed over through atomics and applied at the start of the next processAudio call, so
 // the chain is never reset under the audio thread's feet. Sample rate and block size arrive while
 // processing is suspended.
@@ -12,6 +13,7 @@
 #include "dsp/CSimpleDelay.h"
 #include "dsp/FXLimiter.h"
 #include "framework/AutomationSyncResolution.h"
+#include "framework/CInsertFX.h"
 #include "framework/CSettingStore.h"
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterPropertySetup.h"
@@ -46,7 +48,7 @@ void setAutomationSyncValue(Zentil::AutomationSyncResolution resolution);
 // The resolution a stored preference text selects ("OFF", "32", "16", "8" in any letter case; else 1/16).
 Zentil::AutomationSyncResolution automationSyncFromText(const char* text);
 
-class CDiruvudev_ZentilPlugin : public Zentil::ZentilOS {
+class CDiruvudev_ZentilPlugin : public Zentil::ZentilOS, private CInsertFX::StateObserver {
 public:
     static constexpr float kLookAheadMs = 2.0f;
     static constexpr long kInitialBlockSize = 512;
@@ -87,12 +89,21 @@ public:
     // The editor object the registered editor factory made (null without one); the editor slot owns it.
     IShellEditor* getEditorWrapper() const { return editorWrapper_; }
     bool isLimiterOff() const { return limiterOffRequest_.load(std::memory_order_acquire); }
+    // The output limiter, for measurements and tests (audio thread, or while processing is stopped).
+    FXLimiter& getLimiter() { return limiter_; }
 
 private:
+    // The effect's state changes, passed on to the host.
+    void effectParametersReloaded() override { notifyHostParameterValuesChanged(); }
+    void effectStateEdited() override { notifyHostStateDirty(); }
+
     void resetChain();
     void applyHandOvers();
     void processChunk(float* inL, float* inR, float* outL, float* outR, Zentil::CHostTimeInfo& time, long n);
     void updateLatency();
+    // A meter reading: the held input peak while bypassed (the output meter's reading clears it), else the
+    // stage's levels since the last reading.
+    void readLevels(DSP::CGain& stage, bool takesBypassHold, float out[2]);
     void ensureLatencyCapacity(long samples);
     bool editorOpen() const;
 

@@ -133,5 +133,6 @@ bool CFXVorlane::applyDataChunk(const char* chunk, long length)
     if (panel && panel->isOpen())
         panel->showLoadedState();
     mLock.leave();
+    notifyParametersReloaded();
     return true;
 }

@@ -325,295 +325,336 @@ bool CVorlaneEngine::fx_process(float** in, float** out, long n)
 {
     if (n <= 0)
         return false;
-    STATE_INFO& s = state;
     writeRing(in, n);
-
-    enum { kIdle, kDown, kUp };
-    int mode = kIdle;
-    if (s.stopped && s.envelope < 1.0)
-        mode = kDown;
-    else if (!s.stopped && (s.envelope > 0.0 || s.fadeInActive))
-        mode = kUp;
-    if (ringL_ == nullptr)
-        mode = kIdle;  // not sized yet: nothing to read from
-
+    const Mode mode = blockMode();
     const double inc = inverseSampleRate_ * slipRate;
-    float* inL = in[0];
-    float* inR = in[1];
-    float* outL = out[0];
-    float* outR = out[1];
-
-    if (mode == kIdle) {
-        if (s.stopped) {
-            s.fadeVolume = 0.0;
-            std::memset(outL, 0, sizeof(float) * size_t(n));
-            std::memset(outR, 0, sizeof(float) * size_t(n));
-        } else {
-            s.fadeVolume = 1.0;
-            if (outL != inL)
-                std::memmove(outL, inL, sizeof(float) * size_t(n));
-            if (outR != inR)
-                std::memmove(outR, inR, sizeof(float) * size_t(n));
-        }
-        runFilter(out, n, mode, inc);
-        return false;
-    }
-
-    const bool down = mode == kDown;
-    const bool slipping = slipDepth != 0.0f;
-    const double ring = double(ringSize_);
-    // Index one past the newest written sample: taps at or beyond it hold no real input.
-    const int64_t writeEnd = int64_t(writeIndex_);
-
-    // The loop works on a copy of the envelope record and of the moving state, so they stay in
-    // registers; what moves is written back at the end.
-    STATE_INFO env = s;
-    double readPosition = readPosition_;
-    double speedPhase = speedSlipPhase_;
-    double volumePhase = volumeSlipPhase_;
-    int32_t counter = envelopeCounter_;
-    float slipValue = slipValue_;
-    const float volumeModifier = env.volumeModifier;
-    const bool volumeShaped = volumeModifier != 0.0f;
-    const float volumeCurveNeg = -volumeCurve;
-    // The wobble phases move per sample only while they are heard; otherwise they jump at the end.
-    const bool volumeWobble = slipping && volumeShaped && env.volumeSlipOn;
-    long volumeSteps = 0;
-
-    // Samples go in chunks: a first pass walks the envelope and read position, a second reduces
-    // every gain and fade of a sample to out = read x gain + offset, a third does the reads, which
-    // are independent of each other and keep the vector unit busy.
-    constexpr long kChunk = 64;
-    static_assert(kChunk <= CSincInterpolator::kMaxHeadRun, "a chunk fits the near-head copy");
-    float shaped[kChunk];         // the envelope value e
-    double envelopeAfter[kChunk];  // E after the step
-    double position[kChunk];       // read position, or -1 for a sample without a read
-    float speed[kChunk];
-    float gain[kChunk];
-    float offsetL[kChunk];
-    float offsetR[kChunk];
-    const int taps = numSincTaps_;
-
-    for (long base = 0; base < n; base += kChunk) {
-        const long count = std::min(kChunk, n - base);
-        // The fast reads need every tap on real input (the read position at least N behind the
-        // newest sample for the whole chunk; it moves at most one sample per sample) and speeds
-        // from 0 to 1.
-        int64_t ahead = writeEnd - int64_t(readPosition);
-        if (ahead <= 0)
-            ahead += ringSize_;
-        const bool clearOfHead = readPosition >= 0.0 && ahead - count > taps;
-        float lowSpeed = 1.0f, highSpeed = 0.0f;
-        long reads = 0;
-
-        // Speed: the envelope step, the wobble and the steps give the read position per sample.
-        // The loop is compiled per direction and for the plain case (no curve, no steps, no
-        // wobble), where the envelope value is float(E) and the speed 1 - e x range.
-        auto walk = [&](auto isDown, auto isPlain) {
-            constexpr bool kDown = decltype(isDown)::value;
-            constexpr bool kPlain = decltype(isPlain)::value;
-            for (long c = 0; c < count; ++c) {
-                float e;
-                if constexpr (!kPlain) {
-                    e = kDown ? getEnvelopeValue_fade_out(env) : getEnvelopeValue_fade_in(env);
-                } else if constexpr (kDown) {
-                    // getEnvelopeValue_fade_out() with curve(x, 0) = quantise(x, 0) = x
-                    if (env.envelope >= 1.0) {
-                        env.envelope = 1.0;
-                        e = 1.0f;
-                    } else {
-                        env.envelope += env.downStep;
-                        e = float(env.envelope);
-                    }
-                } else {
-                    // getEnvelopeValue_fade_in() likewise
-                    env.envelope = env.envelope <= 0.0 ? 0.0 : clampUnit(env.envelope - env.upStep);
-                    e = float(env.envelope);
-                }
-                shaped[c] = e;
-                envelopeAfter[c] = env.envelope;
-                if constexpr (kPlain) {
-                    slipValue = e * env.range;  // the same as through double: the product is exact there
-                } else if (slipping) {
-                    const double p = speedPhase;
-                    speedPhase += inc;
-                    if (speedPhase >= 2.0)
-                        speedPhase -= 2.0;
-                    slipValue = float(slipWobble(p) * e * env.range);
-                } else {
-                    slipValue = e * env.range;
-                }
-                float v = 1.0f - slipValue;
-                if (!kPlain && env.stepsSlip)
-                    v = quantise(1.0f - slipValue, env.quantiser);
-                speed[c] = v;
-
-                if (!(e > 0.0f && e < 1.0f)) {
-                    // Standstill (silence) or the end of a power up (the input, fading in): no read.
-                    position[c] = -1.0;
-                    gain[c] = 0.0f;
-                    continue;
-                }
-                position[c] = readPosition;
-                gain[c] = 1.0f;
-                ++reads;
-                lowSpeed = std::min(lowSpeed, v);
-                highSpeed = std::max(highSpeed, v);
-                readPosition += v;
-                if (readPosition >= ring)
-                    readPosition -= ring;
-            }
-        };
-        const bool plain = !slipping && !env.stepsSlip && env.quantiser == 0.0f &&
-                           (down ? env.downCurve : env.upCurve) == 0.0f;
-        using Yes = std::true_type;
-        using No = std::false_type;
-        if (down)
-            plain ? walk(Yes(), Yes()) : walk(Yes(), No());
-        else
-            plain ? walk(No(), Yes()) : walk(No(), No());
-
-        // Levels: every gain and fade of a sample reduced to out = read x gain + offset. Before the
-        // end fade of a power down, with no volume shaping and no cross-fade, every read has gain 1.
-        const bool plainLevels = down && !captureActive_ && !volumeShaped && int64_t(counter) + count < env.endFadeStart;
-        if (plainLevels) {
-            std::fill_n(offsetL, count, 0.0f);
-            std::fill_n(offsetR, count, 0.0f);
-            if (reads > 0)
-                env.fadeVolume = 1.0;
-            volumeSteps += reads;
-            counter += int32_t(reads);
-        }
-        for (long c = 0; !plainLevels && c < count; ++c) {
-            const long i = base + c;
-            const float e = shaped[c];
-            if (position[c] < 0.0) {
-                gain[c] = 0.0f;
-                if (down) {
-                    offsetL[c] = offsetR[c] = 0.0f;
-                } else {
-                    const float g = clampUnit(float(env.fadeVolume + env.fadeInStep));
-                    env.fadeVolume = g;
-                    env.fadeInActive = g < 1.0f;
-                    offsetL[c] = inL[i] * g;
-                    offsetR[c] = inR[i] * g;
-                }
-                continue;
-            }
-
-            float g0 = 1.0f;  // share of the new path
-            float oL = 0.0f, oR = 0.0f;
-            if (captureActive_)
-                captureFade(speed[c], g0, oL, oR);
-
-            double wv = 1.0;
-            if (volumeWobble) {
-                wv = slipWobble(volumePhase);
-                volumePhase += inc;
-                if (volumePhase >= 2.0)
-                    volumePhase -= 2.0;
-            } else {
-                ++volumeSteps;
-            }
-            float vol = 1.0f;
-            if (volumeShaped) {
-                const float gv = curve(1.0f - e, volumeCurveNeg);
-                vol = (1.0f - volumeModifier) + gv * volumeModifier;
-                if (env.volumeSlipOn)
-                    vol *= 1.0f - float(wv * e * volumeModifier);
-                if (volumeCurve > 0.0f)
-                    vol *= vol;
-            }
-
-            float g;
-            if (down) {
-                g = counter >= env.endFadeStart ? float(env.fadeVolume - env.endFadeStep) : 1.0f;
-                g = clampUnit(g);
-                env.fadeVolume = g;
-            } else {
-                g = clampUnit(float(env.fadeVolume + env.fadeInStep));
-                env.fadeVolume = g;
-                env.fadeInActive = g < 1.0f;
-            }
-            const float level = vol * g;
-            g0 *= level;
-            oL *= level;
-            oR *= level;
-            if (!down && env.xFadeLength > 0) {
-                // Cross-fade to the input near the end of the power up.
-                const int32_t j = truncToInt((1.0 - envelopeAfter[c]) * env.powerUpSamples);
-                if (j > env.xFadeStart) {
-                    const float t = float(j - env.xFadeStart) / float(env.xFadeLength);
-                    if (t < 1.0f) {
-                        g0 *= 1.0f - t;
-                        oL = oL * (1.0f - t) + inL[i] * t;
-                        oR = oR * (1.0f - t) + inR[i] * t;
-                    }
-                }
-            }
-            gain[c] = g0;
-            offsetL[c] = oL;
-            offsetR[c] = oR;
-            if (counter < std::numeric_limits<int32_t>::max())
-                ++counter;
-        }
-
-        if (lowSpeed >= 0.0f && highSpeed <= 1.0f) {
-            if (clearOfHead) {
-                sinc_.readRun(ringL_, ringR_, position, int(count), gain, offsetL, offsetR, outL + base, outR + base);
-                continue;
-            }
-            // Within the kernel's reach of the newest sample (the first milliseconds of a power down):
-            // the same kernel on a copy where taps past the newest sample repeat it.
-            if (sinc_.readRunNearHead(ringL_, ringR_, ringSize_, writeEnd, position, int(count), gain, offsetL,
-                                      offsetR, outL + base, outR + base, headScratch_))
-                continue;
-        }
-        for (long c = 0; c < count; ++c) {
-            const long i = base + c;
-            float readL = 0.0f, readR = 0.0f;
-            if (gain[c] != 0.0f) {  // no read, or one that would not be heard
-                const int64_t ip = int64_t(position[c]);
-                int64_t ahead = writeEnd - ip;
-                if (ahead <= 0)
-                    ahead += ringSize_;
-                double sl = 0.0, sr = 0.0;
-                sinc_.read(ringL_ + ip, ringR_ + ip, position[c] - double(ip), speed[c],
-                           int(std::min<int64_t>(ahead, CSincInterpolator::kMaxTaps)), sl, sr);
-                readL = float(sl);
-                readR = float(sr);
-            }
-            outL[i] = readL * gain[c] + offsetL[c];
-            outR[i] = readR * gain[c] + offsetR[c];
-        }
-    }
-
-    if (!slipping)
-        speedPhase = std::fmod(speedPhase + inc * double(n), 2.0);
-    if (!volumeWobble)
-        volumePhase = std::fmod(volumePhase + inc * double(volumeSteps), 2.0);
-    s.envelope = env.envelope;
-    s.fadeVolume = env.fadeVolume;
-    s.fadeInActive = env.fadeInActive;
-    readPosition_ = readPosition;
-    speedSlipPhase_ = speedPhase;
-    volumeSlipPhase_ = volumePhase;
-    envelopeCounter_ = counter;
-    slipValue_ = slipValue;
-
+    if (mode == kIdle)
+        passIdle(in, out, n);
+    else
+        runPower(in, out, n, mode == kDown, inc);
     runFilter(out, n, mode, inc);
-    return true;
+    return mode != kIdle;
 }
 
-void CVorlaneEngine::runFilter(float** out, long n, int mode, double inc)
+CVorlaneEngine::Mode CVorlaneEngine::blockMode() const
+{
+    const STATE_INFO& s = state;
+    if (ringL_ == nullptr)
+        return kIdle;  // not sized yet: nothing to read from
+    if (s.stopped && s.envelope < 1.0)
+        return kDown;
+    if (!s.stopped && (s.envelope > 0.0 || s.fadeInActive))
+        return kUp;
+    return kIdle;
+}
+
+void CVorlaneEngine::passIdle(float** in, float** out, long n)
+{
+    // Stopped: silence. Running: the input.
+    STATE_INFO& s = state;
+    for (int c = 0; c < 2; ++c) {
+        if (s.stopped)
+            std::memset(out[c], 0, sizeof(float) * size_t(n));
+        else if (out[c] != in[c])
+            std::memmove(out[c], in[c], sizeof(float) * size_t(n));
+    }
+    s.fadeVolume = s.stopped ? 0.0 : 1.0;
+}
+
+// Samples go in chunks: a first pass walks the envelope and read position, a second reduces every gain
+// and fade of a sample to out = read x gain + offset, a third does the reads, which are independent of
+// each other and keep the vector unit busy.
+void CVorlaneEngine::runPower(float** in, float** out, long n, bool down, double inc)
+{
+    static_assert(Chunk::kLength <= CSincInterpolator::kMaxHeadRun, "a chunk fits the near-head copy");
+    Motion m = startMotion();
+    Chunk chunk;
+    for (long base = 0; base < n; base += Chunk::kLength) {
+        chunk.base = base;
+        chunk.count = std::min(Chunk::kLength, n - base);
+        // The fast reads need every tap on real input (the read position at least N behind the newest
+        // sample for the whole chunk; it moves at most one sample per sample).
+        int64_t ahead = int64_t(writeIndex_) - int64_t(m.readPosition);
+        if (ahead <= 0)
+            ahead += ringSize_;
+        chunk.clearOfHead = m.readPosition >= 0.0 && ahead - chunk.count > numSincTaps_;
+        walkEnvelope(m, chunk, down, inc);
+        reduceLevels(m, chunk, in[0] + base, in[1] + base, down, inc);
+        readChunk(chunk, out[0] + base, out[1] + base);
+    }
+    finishMotion(m, n, inc);
+}
+
+CVorlaneEngine::Motion CVorlaneEngine::startMotion() const
+{
+    Motion m;
+    m.env = state;
+    m.readPosition = readPosition_;
+    m.speedPhase = speedSlipPhase_;
+    m.volumePhase = volumeSlipPhase_;
+    m.counter = envelopeCounter_;
+    m.slipValue = slipValue_;
+    m.volumeSteps = 0;
+    return m;
+}
+
+bool CVorlaneEngine::volumeWobbles(const STATE_INFO& env) const
+{
+    // The wobble phases move per sample only while they are heard; otherwise they jump at the end.
+    return slipDepth != 0.0f && env.volumeModifier != 0.0f && env.volumeSlipOn;
+}
+
+void CVorlaneEngine::finishMotion(Motion& m, long n, double inc)
+{
+    if (slipDepth == 0.0f)
+        m.speedPhase = std::fmod(m.speedPhase + inc * double(n), 2.0);
+    if (!volumeWobbles(m.env))
+        m.volumePhase = std::fmod(m.volumePhase + inc * double(m.volumeSteps), 2.0);
+    state.envelope = m.env.envelope;
+    state.fadeVolume = m.env.fadeVolume;
+    state.fadeInActive = m.env.fadeInActive;
+    readPosition_ = m.readPosition;
+    speedSlipPhase_ = m.speedPhase;
+    volumeSlipPhase_ = m.volumePhase;
+    envelopeCounter_ = m.counter;
+    slipValue_ = m.slipValue;
+}
+
+void CVorlaneEngine::walkEnvelope(Motion& m, Chunk& chunk, bool down, double inc) const
+{
+    // Compiled per direction and for the plain case (no curve, no steps, no wobble), where the envelope
+    // value is float(E) and the speed 1 - e x range.
+    const STATE_INFO& env = m.env;
+    const bool plain = slipDepth == 0.0f && !env.stepsSlip && env.quantiser == 0.0f &&
+                       (down ? env.downCurve : env.upCurve) == 0.0f;
+    if (down)
+        plain ? walk<true, true>(m, chunk, inc) : walk<true, false>(m, chunk, inc);
+    else
+        plain ? walk<false, true>(m, chunk, inc) : walk<false, false>(m, chunk, inc);
+}
+
+// Speed: the envelope step, the wobble and the steps give the read position per sample.
+template <bool Down, bool Plain>
+void CVorlaneEngine::walk(Motion& m, Chunk& chunk, double inc) const
+{
+    // Locals (a copy of the record included) so that what moves stays in registers; only E moves in it here.
+    STATE_INFO env = m.env;
+    const bool slipping = slipDepth != 0.0f;
+    const double ring = double(ringSize_);
+    double readPosition = m.readPosition;
+    double speedPhase = m.speedPhase;
+    float slipValue = m.slipValue;
+    float lowSpeed = 1.0f, highSpeed = 0.0f;
+    long reads = 0;
+    for (long c = 0; c < chunk.count; ++c) {
+        float e;
+        if constexpr (!Plain) {
+            e = Down ? getEnvelopeValue_fade_out(env) : getEnvelopeValue_fade_in(env);
+        } else if constexpr (Down) {
+            // getEnvelopeValue_fade_out() with curve(x, 0) = quantise(x, 0) = x
+            if (env.envelope >= 1.0) {
+                env.envelope = 1.0;
+                e = 1.0f;
+            } else {
+                env.envelope += env.downStep;
+                e = float(env.envelope);
+            }
+        } else {
+            // getEnvelopeValue_fade_in() likewise
+            env.envelope = env.envelope <= 0.0 ? 0.0 : clampUnit(env.envelope - env.upStep);
+            e = float(env.envelope);
+        }
+        chunk.shaped[c] = e;
+        chunk.envelopeAfter[c] = env.envelope;
+        if constexpr (Plain) {
+            slipValue = e * env.range;  // the same as through double: the product is exact there
+        } else if (slipping) {
+            const double p = speedPhase;
+            speedPhase += inc;
+            if (speedPhase >= 2.0)
+                speedPhase -= 2.0;
+            slipValue = float(slipWobble(p) * e * env.range);
+        } else {
+            slipValue = e * env.range;
+        }
+        float v = 1.0f - slipValue;
+        if (!Plain && env.stepsSlip)
+            v = quantise(1.0f - slipValue, env.quantiser);
+        chunk.speed[c] = v;
+
+        if (!(e > 0.0f && e < 1.0f)) {
+            // Standstill (silence) or the end of a power up (the input, fading in): no read.
+            chunk.position[c] = -1.0;
+            chunk.gain[c] = 0.0f;
+            continue;
+        }
+        chunk.position[c] = readPosition;
+        chunk.gain[c] = 1.0f;
+        ++reads;
+        lowSpeed = std::min(lowSpeed, v);
+        highSpeed = std::max(highSpeed, v);
+        readPosition += v;
+        if (readPosition >= ring)
+            readPosition -= ring;
+    }
+    m.env.envelope = env.envelope;
+    m.readPosition = readPosition;
+    m.speedPhase = speedPhase;
+    m.slipValue = slipValue;
+    chunk.reads = reads;
+    chunk.lowSpeed = lowSpeed;
+    chunk.highSpeed = highSpeed;
+}
+
+// Levels: every gain and fade of a sample reduced to out = read x gain + offset (inL and inR at the
+// chunk's first sample).
+void CVorlaneEngine::reduceLevels(Motion& m, Chunk& chunk, const float* inL, const float* inR, bool down,
+                                  double inc)
+{
+    const STATE_INFO env = m.env;  // a local copy: the loop's reads stay in registers
+    const long count = chunk.count;
+    const float volumeModifier = env.volumeModifier;
+    const bool volumeShaped = volumeModifier != 0.0f;
+    const bool volumeWobble = volumeWobbles(env);
+    // Before the end fade of a power down, with no volume shaping and no cross-fade, every read has gain 1.
+    if (down && !captureActive_ && !volumeShaped && int64_t(m.counter) + count < env.endFadeStart) {
+        std::fill_n(chunk.offsetL, count, 0.0f);
+        std::fill_n(chunk.offsetR, count, 0.0f);
+        if (chunk.reads > 0)
+            m.env.fadeVolume = 1.0;
+        m.volumeSteps += chunk.reads;
+        m.counter += int32_t(chunk.reads);
+        return;
+    }
+    // What moves, in locals while the chunk runs.
+    double fadeVolume = env.fadeVolume;
+    bool fadeInActive = env.fadeInActive;
+    int32_t counter = m.counter;
+    double volumePhase = m.volumePhase;
+    long volumeSteps = m.volumeSteps;
+    for (long c = 0; c < count; ++c) {
+        const float e = chunk.shaped[c];
+        if (chunk.position[c] < 0.0) {
+            chunk.gain[c] = 0.0f;
+            if (down) {
+                chunk.offsetL[c] = chunk.offsetR[c] = 0.0f;
+            } else {
+                const float g = clampUnit(float(fadeVolume + env.fadeInStep));
+                fadeVolume = g;
+                fadeInActive = g < 1.0f;
+                chunk.offsetL[c] = inL[c] * g;
+                chunk.offsetR[c] = inR[c] * g;
+            }
+            continue;
+        }
+
+        float g0 = 1.0f;  // share of the new path
+        float oL = 0.0f, oR = 0.0f;
+        if (captureActive_)
+            captureFade(chunk.speed[c], g0, oL, oR);
+
+        double wv = 1.0;
+        if (volumeWobble) {
+            wv = slipWobble(volumePhase);
+            volumePhase += inc;
+            if (volumePhase >= 2.0)
+                volumePhase -= 2.0;
+        } else {
+            ++volumeSteps;
+        }
+        float vol = 1.0f;
+        if (volumeShaped) {
+            const float gv = curve(1.0f - e, -volumeCurve);
+            vol = (1.0f - volumeModifier) + gv * volumeModifier;
+            if (env.volumeSlipOn)
+                vol *= 1.0f - float(wv * e * volumeModifier);
+            if (volumeCurve > 0.0f)
+                vol *= vol;
+        }
+
+        float g;
+        if (down) {
+            g = counter >= env.endFadeStart ? float(fadeVolume - env.endFadeStep) : 1.0f;
+            g = clampUnit(g);
+            fadeVolume = g;
+        } else {
+            g = clampUnit(float(fadeVolume + env.fadeInStep));
+            fadeVolume = g;
+            fadeInActive = g < 1.0f;
+        }
+        const float level = vol * g;
+        g0 *= level;
+        oL *= level;
+        oR *= level;
+        if (!down && env.xFadeLength > 0) {
+            // Cross-fade to the input near the end of the power up.
+            const int32_t j = truncToInt((1.0 - chunk.envelopeAfter[c]) * env.powerUpSamples);
+            if (j > env.xFadeStart) {
+                const float t = float(j - env.xFadeStart) / float(env.xFadeLength);
+                if (t < 1.0f) {
+                    g0 *= 1.0f - t;
+                    oL = oL * (1.0f - t) + inL[c] * t;
+                    oR = oR * (1.0f - t) + inR[c] * t;
+                }
+            }
+        }
+        chunk.gain[c] = g0;
+        chunk.offsetL[c] = oL;
+        chunk.offsetR[c] = oR;
+        if (counter < std::numeric_limits<int32_t>::max())
+            ++counter;
+    }
+    m.env.fadeVolume = fadeVolume;
+    m.env.fadeInActive = fadeInActive;
+    m.counter = counter;
+    m.volumePhase = volumePhase;
+    m.volumeSteps = volumeSteps;
+}
+
+// The reads of a chunk into outL and outR (at the chunk's first sample).
+void CVorlaneEngine::readChunk(Chunk& chunk, float* outL, float* outR)
+{
+    const int count = int(chunk.count);
+    // Index one past the newest written sample: taps at or beyond it hold no real input.
+    const int64_t writeEnd = int64_t(writeIndex_);
+    if (chunk.lowSpeed >= 0.0f && chunk.highSpeed <= 1.0f) {
+        if (chunk.clearOfHead) {
+            sinc_.readRun(ringL_, ringR_, chunk.position, count, chunk.gain, chunk.offsetL, chunk.offsetR, outL, outR);
+            return;
+        }
+        // Within the kernel's reach of the newest sample (the first milliseconds of a power down): the same
+        // kernel on a copy where taps past the newest sample repeat it.
+        if (sinc_.readRunNearHead(ringL_, ringR_, ringSize_, writeEnd, chunk.position, count, chunk.gain,
+                                  chunk.offsetL, chunk.offsetR, outL, outR, headScratch_))
+            return;
+    }
+    for (int c = 0; c < count; ++c) {
+        float readL = 0.0f, readR = 0.0f;
+        if (chunk.gain[c] != 0.0f) {  // no read, or one that would not be heard
+            const int64_t ip = int64_t(chunk.position[c]);
+            int64_t ahead = writeEnd - ip;
+            if (ahead <= 0)
+                ahead += ringSize_;
+            double sl = 0.0, sr = 0.0;
+            sinc_.read(ringL_ + ip, ringR_ + ip, chunk.position[c] - double(ip), chunk.speed[c],
+                       int(std::min<int64_t>(ahead, CSincInterpolator::kMaxTaps)), sl, sr);
+            readL = float(sl);
+            readR = float(sr);
+        }
+        outL[c] = readL * chunk.gain[c] + chunk.offsetL[c];
+        outR[c] = readR * chunk.gain[c] + chunk.offsetR[c];
+    }
+}
+
+void CVorlaneEngine::runFilter(float** out, long n, Mode mode, double inc)
 {
     const STATE_INFO& s = state;
     if (filterAmount == 0.0f) {
         // Nothing to filter: only the envelope and the wobble phase move on.
         double f;
-        if (mode == 0)
+        if (mode == kIdle)
             f = s.stopped ? 0.0 : 1.0;
-        else if (mode == 1)
+        else if (mode == kDown)
             f = filterEnvelope_ - s.downStep * double(n);
         else
             f = filterEnvelope_ + s.upStep * double(n);
@@ -625,9 +666,9 @@ void CVorlaneEngine::runFilter(float** out, long n, int mode, double inc)
     const bool slipping = slipDepth != 0.0f;
     for (long i = 0; i < n; ++i) {
         double f0;
-        if (mode == 0)
+        if (mode == kIdle)
             f0 = s.stopped ? 0.0 : 1.0;
-        else if (mode == 1)
+        else if (mode == kDown)
             f0 = filterEnvelope_ - s.downStep;
         else
             f0 = filterEnvelope_ + s.upStep;

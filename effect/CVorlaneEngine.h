@@ -139,11 +139,57 @@ public:
     const float* ringLeft() const { return ringL_; }
 
 private:
+    enum Mode { kIdle, kDown, kUp };
+
+    // What moves per sample during a power down or up: a copy of the envelope record and of the moving
+    // state, kept in locals (registers) while a block runs and written back at its end.
+    struct Motion {
+        STATE_INFO env;
+        double readPosition;
+        double speedPhase;
+        double volumePhase;
+        int32_t counter;
+        float slipValue;
+        long volumeSteps;  // samples whose volume wobble phase was not stepped one by one
+    };
+
+    // One chunk of a power down or up, an entry per sample: the walk fills the envelope, speed and read
+    // positions, the levels turn every gain and fade into out = read x gain + offset.
+    struct Chunk {
+        static constexpr long kLength = 64;
+        long base;
+        long count;
+        bool clearOfHead;  // every tap of every read lies on written input
+        float shaped[kLength];          // the envelope value e
+        double envelopeAfter[kLength];  // E after the step
+        double position[kLength];       // read position, or -1 for a sample without a read
+        float speed[kLength];
+        float gain[kLength];
+        float offsetL[kLength];
+        float offsetR[kLength];
+        long reads;
+        float lowSpeed;
+        float highSpeed;
+    };
+
+    // The steps of fx_process.
+    Mode blockMode() const;
+    void passIdle(float** in, float** out, long n);
+    void runPower(float** in, float** out, long n, bool down, double inc);
+    Motion startMotion() const;
+    void walkEnvelope(Motion& m, Chunk& chunk, bool down, double inc) const;
+    template <bool Down, bool Plain>
+    void walk(Motion& m, Chunk& chunk, double inc) const;
+    void reduceLevels(Motion& m, Chunk& chunk, const float* inL, const float* inR, bool down, double inc);
+    void readChunk(Chunk& chunk, float* outL, float* outR);
+    void finishMotion(Motion& m, long n, double inc);
+    bool volumeWobbles(const STATE_INFO& env) const;
+
     static float quantiseSteps(float x, float q);
     void freeArrays();
     static void replaceGuardedPair(int used, float*& left, float*& right);
     void writeRing(float** in, long n);
-    void runFilter(float** out, long n, int mode, double inc);
+    void runFilter(float** out, long n, Mode mode, double inc);
     double slipWobble(double phase) const;
     // One sample of the reversal cross-fade: the new path's share and the old path's part.
     void captureFade(float speed, float& share, float& left, float& right);

@@ -12,12 +12,19 @@ int capped(int n)
 } // namespace
 
 AudioBusInformation::AudioBusInformation(float** in, int inCount, float** out, int outCount, int n)
-    : inputCount(in ? capped(inCount) : 0), outputCount(out ? capped(outCount) : 0), samples(n)
 {
+    setBuffers(in, inCount, out, outCount, n);
+}
+
+void AudioBusInformation::setBuffers(float** in, int inCount, float** out, int outCount, int n)
+{
+    inputCount = in ? capped(inCount) : 0;
+    outputCount = out ? capped(outCount) : 0;
+    samples = n;
     for (int j = 0; j < inputCount; ++j)
-        inputs[j].createBusWithExternalBuffer(in + 2 * j, n);
+        inputs[j].pointAt(in[2 * j], in[2 * j + 1], n);
     for (int j = 0; j < outputCount; ++j)
-        outputs[j].createBusWithExternalBuffer(out + 2 * j, n);
+        outputs[j].pointAt(out[2 * j], out[2 * j + 1], n);
 }
 
 void AudioBusInformation::advanceInput(int n)

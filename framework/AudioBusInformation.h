@@ -17,6 +17,11 @@ public:
     AudioBusInformation(const AudioBusInformation&) = delete;
     AudioBusInformation& operator=(const AudioBusInformation&) = delete;
 
+    // Audio thread, per block, on a record built once (whose buses own nothing): points the buses in use at
+    // the host's channels as the constructor above does and sets the counts and the sample count. Nothing is
+    // built, freed or cleared; the host time is left for the caller.
+    void setBuffers(float** inputs, int inputCount, float** outputs, int outputCount, int samples);
+
     void advanceInput(int n);
     void advanceOutput(int n);
 

@@ -4,11 +4,6 @@
 
 namespace Zentil {
 
-AudioStereoBus::~AudioStereoBus()
-{
-    release();
-}
-
 void AudioStereoBus::release()
 {
     if (ownership == kOwned) {
@@ -43,10 +38,22 @@ void AudioStereoBus::createBusWithOwnBuffer(long n)
 void AudioStereoBus::createBusWithExternalBuffer(float** pair, long n)
 {
     release();
-    if (!pair || n < 0 || n > (1L << 28))
+    if (pair)
+        pointAt(pair[0], pair[1], n);
+}
+
+void AudioStereoBus::pointAt(float* leftChannel, float* rightChannel, long n)
+{
+    if (ownership == kOwned)
         return;
-    left = pair[0];
-    right = pair[1];
+    if (n < 0 || n > (1L << 28)) {
+        left = right = nullptr;
+        length = lengthInBytes = 0;
+        ownership = kEmpty;
+        return;
+    }
+    left = leftChannel;
+    right = rightChannel;
     length = static_cast<int>(n);
     lengthInBytes = length * 4;
     ownership = kExternal;
@@ -62,16 +69,6 @@ void AudioStereoBus::clear(long n)
         ippsZero_32f(left, static_cast<int>(n));
     if (right)
         ippsZero_32f(right, static_cast<int>(n));
-}
-
-void AudioStereoBus::advanceBuffer(int n)
-{
-    if (ownership != kExternal)
-        return;
-    if (left)
-        left += n;
-    if (right)
-        right += n;
 }
 
 } // namespace Zentil

@@ -123,6 +123,7 @@ void CInsertFX::setDataChunk(char* chunk, long length)
     }
     mPropertyManager.endSetProgram();
     reset();
+    notifyParametersReloaded();
 }
 
 bool CInsertFX::applyDataChunk(const char* chunk, long length)
@@ -163,8 +164,21 @@ bool CInsertFX::loadDefaultSettings()
         mPropertyManager.beginSetProgram();
         mPropertyManager.setAllParamsToDefault();
         mPropertyManager.endSetProgram();
+        notifyParametersReloaded();
     }
     return applied;
+}
+
+void CInsertFX::notifyParametersReloaded()
+{
+    if (mStateObserver)
+        mStateObserver->effectParametersReloaded();
+}
+
+void CInsertFX::notifyStateEdited()
+{
+    if (mStateObserver)
+        mStateObserver->effectStateEdited();
 }
 
 void CInsertFX::attachParameterToSlot(int padIndex, int effectSlot)

@@ -2,6 +2,8 @@
 // The audio effect as the plug-in shell sees it: common settings, the parameter manager, binding of the
 // parameters to a pad and effect slot, the state chunk and the default preset. Every operation has a usable
 // default except getModValuePRT and getPPSetup, which each effect supplies.
+//
+// Threads: state loads, presets and the observer's calls run on the host's main thread.
 
 #include "framework/params/CPropertyManager.h"
 
@@ -18,6 +20,19 @@ class IInsertFXPanel;
 
 class CInsertFX {
 public:
+    // Who hears of state changes that no host call made; the plug-in shell passes them on to the host.
+    // Both calls come on the main thread.
+    class StateObserver {
+    public:
+        // A load (host state, preset, default settings) has set the parameters; once per load.
+        virtual void effectParametersReloaded() = 0;
+        // Saved state that is no parameter (the step pattern) was edited.
+        virtual void effectStateEdited() = 0;
+
+    protected:
+        ~StateObserver() = default;
+    };
+
     // Maps a stored parameter ID onto this effect's pad and slot. Whoever applies a chunk builds one on the
     // stack; the returned text lives in the converter and stays valid until its next call.
     class CInserFXPPIDConverter : public Zentil::CPropertyManager::IIDConverter {
@@ -87,6 +102,11 @@ public:
     const char* getPresetName();
     void setPresetName(const char* name);
 
+    // Not owned; null for none.
+    void setStateObserver(StateObserver* observer) { mStateObserver = observer; }
+    void notifyParametersReloaded();
+    void notifyStateEdited();
+
     int getPadIndex() const { return mPadIndex; }
     int getEffectSlot() const { return mEffectSlot; }
     bool isLoadingPreset() const { return mPresetLoading; }
@@ -102,4 +122,5 @@ protected:
     bool mPresetLoading = false;
     int32_t mPadIndex = 0;
     int32_t mEffectSlot = 0;
+    StateObserver* mStateObserver = nullptr;
 };

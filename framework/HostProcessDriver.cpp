@@ -100,4 +100,14 @@ int HostProcessDriver::process(AudioBusInformation& bus)
     return pieces;
 }
 
+int HostProcessDriver::process(float** inputs, int inputCount, float** outputs, int outputCount, int samples,
+                               CHostTimeInfo& time)
+{
+    buses_.setBuffers(inputs, inputCount, outputs, outputCount, samples);
+    buses_.time = time;
+    const int pieces = process(buses_);
+    time = buses_.time;
+    return pieces;
+}
+
 } // namespace Zentil

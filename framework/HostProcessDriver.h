@@ -44,6 +44,10 @@ public:
     // activate still gets processing, as hosts expect. A block of no samples (a host's flush) processes no
     // audio but applies the queued automation. Returns the number of sub-blocks processed.
     int process(AudioBusInformation& bus);
+    // The same for a host that hands channel pointers (pairs, as AudioBusInformation's constructor takes
+    // them): the driver's own bus record, built once, is pointed at them, so nothing is built or torn down
+    // per block. time is the block's host time; it is moved on by the block, as bus.time is above.
+    int process(float** inputs, int inputCount, float** outputs, int outputCount, int samples, CHostTimeInfo& time);
 
 private:
     ZentilOS& plugin_;
@@ -52,6 +56,7 @@ private:
     // Set by process on the audio thread, read and cleared on the main thread.
     std::atomic<bool> active_{false};
     PieceRule pieceRule_ = PieceRule::kDesiredWhenTwice;
+    AudioBusInformation buses_;
 };
 
 } // namespace Zentil

@@ -2,6 +2,8 @@
 
 #include "platform/eventloop/EventLoop.h"
 
+#include <algorithm>
+
 namespace Zentil {
 
 IdleList idleList;
@@ -70,12 +72,8 @@ void IdleList::tick()
         lock_.leave();
         return;
     }
-    std::vector<idleListItem> kept;
-    kept.reserve(items_.size());
-    for (const auto& item : items_)
-        if (!canRemove(item))
-            kept.push_back(item);
-    items_.swap(kept);
+    // In place: a tick with nothing removed allocates nothing.
+    items_.erase(std::remove_if(items_.begin(), items_.end(), &IdleList::canRemove), items_.end());
     // By index and re-checked each step: an editor's idle may append items or mark any of them, and an
     // editor marked during this pass may already be gone.
     for (size_t i = 0; i < items_.size(); ++i) {

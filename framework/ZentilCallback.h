@@ -6,6 +6,10 @@ struct ZentilMidiEvent;
 
 // What the plug-in object may ask of its host; each adapter implements what its host supports.
 // Every operation has a do-nothing default.
+//
+// Threads: CB_getHostTempo may be called from any thread; CB_beginEdit, CB_performEdit and CB_endEdit come
+// from the thread of the edit (the host's main thread for the editor); everything else, the two change
+// reports below included, from the host's main thread.
 class ZentilCallback {
 public:
     // Hosted formats answered by CB_getHostedPluginType.
@@ -28,6 +32,12 @@ public:
     virtual float CB_getHostTempo() { return 10.0f; }
     virtual int CB_getHostedPluginType() const { return kNone; }
     virtual void CB_parameterInfoChanged(const char*) {}
+    // Parameter values changed outside any call of the host's own (a preset or state loaded, the plug-in's
+    // corrections after a load): the host should read them all again. Once per load.
+    virtual void CB_parameterValuesChanged() {}
+    // The saved state changed while no parameter did (a step of the pattern): the host should count its
+    // project as modified.
+    virtual void CB_setDirty() {}
 
 protected:
     ~ZentilCallback() = default;

@@ -95,6 +95,18 @@ void ZentilOS::performEdit(ParameterProperty* p)
         callback_->CB_performEdit(static_cast<int>(p->getAutomationIndex()), p->getCurrentValue_normalized());
 }
 
+void ZentilOS::notifyHostParameterValuesChanged()
+{
+    if (callback_)
+        callback_->CB_parameterValuesChanged();
+}
+
+void ZentilOS::notifyHostStateDirty()
+{
+    if (callback_)
+        callback_->CB_setDirty();
+}
+
 void ZentilOS::setBypass(bool bypass)
 {
     bypass_ = bypass;

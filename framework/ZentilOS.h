@@ -1,12 +1,16 @@
 #pragma once
 // The host-neutral plug-in object each format adapter owns and drives. Every operation has a default;
 // the concrete plug-in replaces what it needs.
+//
+// Threads: see each group below. The current program may be set and read from different host threads
+// (a controller call and a state save), so it is atomic.
 
 #include "framework/AutomationSyncResolution.h"
 #include "framework/ParameterEventList.h"
 #include "framework/ParameterEventQueue.h"
 #include "framework/params/ParameterChangeListener.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Ambri {
@@ -62,8 +66,8 @@ public:
     }
     virtual long getBankDataChunk(char** out) { return getDataChunk(out); }
     virtual void setBankDataChunk(char* data, long length) { setDataChunk(data, length); }
-    virtual void setProgram(int program) { currentProgram_ = program; }
-    virtual int getCurrentProgram() { return currentProgram_; }
+    virtual void setProgram(int program) { currentProgram_.store(program, std::memory_order_relaxed); }
+    virtual int getCurrentProgram() { return currentProgram_.load(std::memory_order_relaxed); }
     virtual bool setOutputLatency(int samples);
     virtual long getOutputLatency() { return outputLatency_; }
     virtual long getTailSize() { return 0; }
@@ -118,6 +122,10 @@ public:
         editorDeleter_ = [](Ambri::CAmbriselEditor* e) { delete static_cast<Editor*>(e); };
     }
     ZentilCallback* getHostCallback() const { return callback_; }
+    // Tell the host of changes it did not make (main thread): every value may have changed (after a load);
+    // the saved state changed without a parameter.
+    void notifyHostParameterValuesChanged();
+    void notifyHostStateDirty();
     // Events of the current block (audio thread).
     ParameterEventList& getPendingEvents() { return pendingEvents_; }
 
@@ -130,7 +138,7 @@ protected:
     float sampleRate_ = 44100.0f;
     Ambri::CAmbriselEditor* editor_ = nullptr;
     void (*editorDeleter_)(Ambri::CAmbriselEditor*) = nullptr;
-    int currentProgram_ = 0;
+    std::atomic<int> currentProgram_{0};
     ZentilCallback* callback_;
     bool bypass_ = false;
     int inputBuses_ = 1;

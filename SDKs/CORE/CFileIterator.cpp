@@ -1,6 +1,7 @@
 #include "SDKs/CORE/CFileIterator.h"
 
 #include "SDKs/CORE/BoundedText.h"
+#include "platform/files/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,24 +17,14 @@ namespace {
 constexpr size_t kMaxName = 258;
 constexpr size_t kMaxHiddenList = 64 * 1024;
 
-// Names listed in the folder's ".hidden" file, one per line.
+// Names listed in the folder's ".hidden" file, one per line. Only a regular file is read, and only its
+// first kMaxHiddenList bytes: a FIFO or device under that name must not stall the listing.
 std::set<std::string> readHiddenList(int folderFd)
 {
     std::set<std::string> names;
-    const int fd = ::openat(folderFd, ".hidden", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return names;
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || text.size() + static_cast<size_t>(n) > kMaxHiddenList)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    if (!Platform::readRegularFileAt(folderFd, ".hidden", kMaxHiddenList, text))
+        return names;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -52,19 +43,19 @@ std::set<std::string> readHiddenList(int folderFd)
 } // namespace
 
 CFileIterator::CFileIterator(const char* path, bool, int flags)
-    : mFlags(flags)
+    : flags_(flags)
 {
-    mPathValid = path != nullptr && Core::Text::copyBounded(mPath, sizeof mPath, path);
-    if (!mPathValid)
-        mPath[0] = '\0';
+    pathValid_ = path != nullptr && Core::Text::copyBounded(path_, sizeof path_, path);
+    if (!pathValid_)
+        path_[0] = '\0';
 }
 
 bool CFileIterator::open()
 {
-    mOpened = true;
-    if (!mPathValid || mPath[0] == '\0')
+    opened_ = true;
+    if (!pathValid_ || path_[0] == '\0')
         return false;
-    const int folderFd = ::open(mPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd = ::open(path_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return false;
     DIR* dir = ::fdopendir(folderFd);
@@ -73,7 +64,7 @@ bool CFileIterator::open()
         return false;
     }
     const std::set<std::string> hidden =
-        (mFlags & kListHidden) ? std::set<std::string>() : readHiddenList(folderFd);
+        (flags_ & kListHidden) ? std::set<std::string>() : readHiddenList(folderFd);
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.')
@@ -92,23 +83,23 @@ bool CFileIterator::open()
             continue; // devices, pipes and sockets are never documents
         if (item.size() > kMaxName)
             continue;
-        mNames.push_back(std::move(item));
+        names_.push_back(std::move(item));
     }
     ::closedir(dir); // closes folderFd too
     // Byte order of the names themselves (strcmp compares unsigned bytes), a folder's '/' aside.
     auto bare = [](const std::string& item) { return item[0] == '/' ? item.c_str() + 1 : item.c_str(); };
-    std::sort(mNames.begin(), mNames.end(),
+    std::sort(names_.begin(), names_.end(),
               [&](const std::string& a, const std::string& b) { return std::strcmp(bare(a), bare(b)) < 0; });
     return true;
 }
 
 int CFileIterator::findNext(char* name)
 {
-    if (!mOpened && !open())
+    if (!opened_ && !open())
         return 0;
-    if (name == nullptr || mNext >= mNames.size())
+    if (name == nullptr || next_ >= names_.size())
         return 0;
-    const std::string& item = mNames[mNext++];
+    const std::string& item = names_[next_++];
     std::memcpy(name, item.c_str(), item.size() + 1);
     return 1;
 }

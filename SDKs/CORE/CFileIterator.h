@@ -25,10 +25,10 @@ public:
 private:
     bool open();
 
-    char mPath[260];
-    int mFlags;
-    bool mPathValid;
-    bool mOpened = false;
-    std::vector<std::string> mNames; // sorted, folders already carry their '/'
-    size_t mNext = 0;
+    char path_[260];
+    int flags_;
+    bool pathValid_;
+    bool opened_ = false;
+    std::vector<std::string> names_; // sorted, folders already carry their '/'
+    size_t next_ = 0;
 };

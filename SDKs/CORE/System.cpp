@@ -58,7 +58,9 @@ int revealFolder(const char* path)
     struct stat st;
     if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
         return -1;
-    return Platform::processRunner().run("xdg-open", {std::string(path)}) < 0 ? -1 : 0;
+    // A program that cannot be found either fails to start or exits with the shell's 127.
+    const int status = Platform::processRunner().run("xdg-open", {std::string(path)});
+    return status < 0 || status == 127 ? kRevealNoOpener : 0;
 }
 
 } // namespace System

@@ -30,7 +30,9 @@ bool getOSPath(char* destination, size_t capacity, osPathType type, const char* 
 bool showURL(const char* url);
 
 // Shows an existing folder (absolute path) in the file browser: xdg-open with the path as its one argument.
-// 0 when the browser was asked, -1 when the path is not an existing absolute folder or nothing could start.
+// 0 when the browser was asked, -1 when the path is not an existing absolute folder, kRevealNoOpener when
+// xdg-open could not be started (not installed).
+constexpr int kRevealNoOpener = -2;
 int revealFolder(const char* path);
 
 } // namespace System

@@ -3,6 +3,8 @@
 #include "SDKs/CORE/Thread.h"
 #include "SDKs/obrevo/CResponseHeaderReader.h"
 #include "SDKs/obrevo/CTcpConnection.h"
+#include "SDKs/obrevo/HttpRequest.h"
+#include "platform/files/AtomicFile.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 15000;
 constexpr int64_t kFirstBodyBlock = int64_t(1) << 20;
+constexpr size_t kMaxRequest = 1024;
 
 bool printable(const char* text)
 {
@@ -57,8 +60,21 @@ void CMiniHTTP::init()
     std::lock_guard<std::mutex> lock(control_);
     stopWorker();
     dropBody();
+    bodyFile_ = -1;
     stop_.store(false, std::memory_order_release);
     state_.store(kReady, std::memory_order_release);
+}
+
+void CMiniHTTP::setTimeLimit(int milliseconds)
+{
+    timeLimitMs_.store(milliseconds > 0 ? milliseconds : kTimeLimitMs, std::memory_order_release);
+}
+
+void CMiniHTTP::setBodyFile(int fd)
+{
+    std::lock_guard<std::mutex> lock(control_);
+    if (state_.load(std::memory_order_acquire) == kReady)
+        bodyFile_ = fd;
 }
 
 void CMiniHTTP::shutDown()
@@ -80,6 +96,7 @@ int CMiniHTTP::getFile(const char* host, unsigned short port, void** body, long*
         received_.store(0);
         total_.store(1);
         statusCode_.store(0);
+        bodyFileFailed_.store(false);
         va_list args;
         va_start(args, pathFormat);
         const int n = std::vsnprintf(path_, sizeof path_, pathFormat ? pathFormat : "", args);
@@ -112,7 +129,7 @@ int CMiniHTTP::getFile(const char* host, unsigned short port, void** body, long*
         else
             std::free(body_);
         if (length)
-            *length = body_ ? static_cast<long>(received_.load()) : 0;
+            *length = body_ || bodyFile_ >= 0 ? static_cast<long>(received_.load()) : 0;
         body_ = nullptr;
         return state;
     case kFailed:
@@ -138,48 +155,21 @@ void CMiniHTTP::finish(int state)
 
 void CMiniHTTP::run()
 {
-    CTcpConnection connection(&stop_);
+    CTcpConnection connection(&stop_, timeLimitMs_.load(std::memory_order_acquire));
     state_.store(kConnecting, std::memory_order_release);
     if (!connection.open(host_, port_, kConnectTimeoutMs))
         return finish(kFailed);
-
     state_.store(kSending, std::memory_order_release);
-    std::string encodedPath;
-    for (const char* p = path_; *p; ++p) {
-        if (*p == ' ')
-            encodedPath += "%20";
-        else
-            encodedPath += *p;
-    }
-    char request[1024];
-    const int n = port_ == 80
-        ? std::snprintf(request, sizeof request, "GET /%s HTTP/1.1\r\nHost: %s\r\n\r\n", encodedPath.c_str(), host_)
-        : std::snprintf(request, sizeof request, "GET /%s HTTP/1.1\r\nHost: %s:%u\r\n\r\n", encodedPath.c_str(), host_,
-                        static_cast<unsigned>(port_));
-    if (n < 0 || static_cast<size_t>(n) >= sizeof request)
-        return finish(kFailed);
-    if (!connection.sendAll(request, static_cast<size_t>(n), kIdleTimeoutMs))
+    if (!sendRequest(connection))
         return finish(kFailed);
 
     state_.store(kReadingHeaders, std::memory_order_release);
     CResponseHeaderReader head;
     char buffer[16384];
-    size_t leftoverAt = 0;
-    size_t leftoverEnd = 0;
-    for (;;) {
-        const long got = connection.receive(buffer, sizeof buffer, kIdleTimeoutMs);
-        if (got <= 0)
-            return finish(kFailed);
-        size_t used = 0;
-        const CResponseHeaderReader::Result r = head.feed(buffer, static_cast<size_t>(got), &used);
-        if (r == CResponseHeaderReader::kFailed)
-            return finish(kFailed);
-        if (r == CResponseHeaderReader::kComplete) {
-            leftoverAt = used;
-            leftoverEnd = static_cast<size_t>(got);
-            break;
-        }
-    }
+    size_t bodyAt = 0;
+    size_t bodyEnd = 0;
+    if (!readHead(connection, head, buffer, sizeof buffer, &bodyAt, &bodyEnd))
+        return finish(kFailed);
     statusCode_.store(head.statusCode(), std::memory_order_release);
     if (head.statusCode() < 200 || head.statusCode() > 299)
         return finish(kFailed);
@@ -193,59 +183,113 @@ void CMiniHTTP::run()
         return finish(kFailed);
     total_.store(announced, std::memory_order_release);
 
-    if (!confirmed_.load(std::memory_order_acquire)) {
-        state_.store(kWaitingForConfirmation, std::memory_order_release);
-        while (!confirmed_.load(std::memory_order_acquire)) {
-            if (stop_.load(std::memory_order_acquire) ||
-                state_.load(std::memory_order_acquire) != kWaitingForConfirmation)
-                return finish(kFailed);
-            Core::Threads::threadSleep(10);
+    if (!waitForConfirmation())
+        return finish(kFailed);
+    state_.store(kReadingBody, std::memory_order_release);
+    const bool complete = readBody(connection, announced, buffer, sizeof buffer, bodyAt, bodyEnd);
+    connection.close();
+    finish(complete ? kComplete : kFailed);
+}
+
+bool CMiniHTTP::sendRequest(CTcpConnection& connection)
+{
+    std::string target = "/";
+    for (const char* p = path_; *p; ++p) {
+        if (*p == ' ')
+            target += "%20";
+        else
+            target += *p;
+    }
+    const std::string request = writeGetRequest(target, "1.1", {{"Host", hostHeaderValue(host_, port_, 80)}});
+    return request.size() < kMaxRequest && connection.sendAll(request.data(), request.size(), kIdleTimeoutMs);
+}
+
+bool CMiniHTTP::readHead(CTcpConnection& connection, CResponseHeaderReader& head, char* buffer, size_t capacity,
+                         size_t* bodyAt, size_t* bodyEnd)
+{
+    for (;;) {
+        const long got = connection.receive(buffer, capacity, kIdleTimeoutMs);
+        if (got <= 0)
+            return false;
+        size_t used = 0;
+        const CResponseHeaderReader::Result r = head.feed(buffer, static_cast<size_t>(got), &used);
+        if (r == CResponseHeaderReader::kFailed)
+            return false;
+        if (r == CResponseHeaderReader::kComplete) {
+            *bodyAt = used;
+            *bodyEnd = static_cast<size_t>(got);
+            return true;
         }
     }
-    state_.store(kReadingBody, std::memory_order_release);
+}
 
-    int64_t capacity = announced < kFirstBodyBlock ? announced : kFirstBodyBlock;
-    char* body = static_cast<char*>(std::calloc(static_cast<size_t>(capacity) + 1, 1));
-    if (body == nullptr)
-        return finish(kFailed);
+bool CMiniHTTP::waitForConfirmation()
+{
+    if (confirmed_.load(std::memory_order_acquire))
+        return true;
+    state_.store(kWaitingForConfirmation, std::memory_order_release);
+    while (!confirmed_.load(std::memory_order_acquire)) {
+        if (stop_.load(std::memory_order_acquire) || state_.load(std::memory_order_acquire) != kWaitingForConfirmation)
+            return false;
+        Core::Threads::threadSleep(10);
+    }
+    return true;
+}
+
+bool CMiniHTTP::readBody(CTcpConnection& connection, int64_t announced, char* buffer, size_t capacity, size_t bodyAt,
+                         size_t bodyEnd)
+{
+    const bool toFile = bodyFile_ >= 0;
+    int64_t capacityHeld = 0;
+    char* body = nullptr;
+    if (!toFile) {
+        capacityHeld = announced < kFirstBodyBlock ? announced : kFirstBodyBlock;
+        body = static_cast<char*>(std::calloc(static_cast<size_t>(capacityHeld) + 1, 1));
+        if (body == nullptr)
+            return false;
+    }
     int64_t received = 0;
+    // Takes what fits the announced length: into the file, or into the buffer, grown by doubling.
     auto take = [&](const char* data, size_t count) -> bool {
         const int64_t room = announced - received;
         const int64_t n = static_cast<int64_t>(count) < room ? static_cast<int64_t>(count) : room;
-        if (received + n > capacity) {
-            int64_t grown = capacity * 2;
-            while (grown < received + n)
-                grown *= 2;
-            if (grown > announced)
-                grown = announced;
-            char* larger = static_cast<char*>(std::realloc(body, static_cast<size_t>(grown) + 1));
-            if (larger == nullptr)
+        if (toFile) {
+            if (!Platform::writeAll(bodyFile_, data, static_cast<size_t>(n))) {
+                bodyFileFailed_.store(true, std::memory_order_release);
                 return false;
-            body = larger;
-            capacity = grown;
+            }
+        } else {
+            if (received + n > capacityHeld) {
+                int64_t grown = capacityHeld * 2;
+                while (grown < received + n)
+                    grown *= 2;
+                if (grown > announced)
+                    grown = announced;
+                char* larger = static_cast<char*>(std::realloc(body, static_cast<size_t>(grown) + 1));
+                if (larger == nullptr)
+                    return false;
+                body = larger;
+                capacityHeld = grown;
+            }
+            std::memcpy(body + received, data, static_cast<size_t>(n));
+            body[received + n] = '\0';
         }
-        std::memcpy(body + received, data, static_cast<size_t>(n));
         received += n;
-        body[received] = '\0';
         received_.store(received, std::memory_order_release);
         return true;
     };
-    bool ok = take(buffer + leftoverAt, leftoverEnd - leftoverAt);
+    bool ok = take(buffer + bodyAt, bodyEnd - bodyAt);
     while (ok && received < announced) {
-        const long got = connection.receive(buffer, sizeof buffer, kIdleTimeoutMs);
-        if (got <= 0) {
-            ok = false; // error, stop, or the server closed before the announced length
-            break;
-        }
-        ok = take(buffer, static_cast<size_t>(got));
+        // An error, a stop, the time limit, or the server closing before the announced length fail it.
+        const long got = connection.receive(buffer, capacity, kIdleTimeoutMs);
+        ok = got > 0 && take(buffer, static_cast<size_t>(got));
     }
-    connection.close();
     if (!ok) {
         std::free(body);
-        return finish(kFailed);
+        return false;
     }
     body_ = body;
-    finish(kComplete);
+    return true;
 }
 
 } // namespace Obrevo

@@ -12,11 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace Obrevo {
 
-int _gObrevoSessionCounter = 0;
-int update_handling_session = -1;
+std::atomic<int> _gObrevoSessionCounter{0};
+std::atomic<int> update_handling_session{-1};
 const char* const gObrevoRegistryUpdateTime = "LastUpdateCheck";
 const char* const gObrevoServerKey = "UpdateServer";
 const char* const gObrevoURL = "";
@@ -24,6 +25,10 @@ const char* const gObrevoURL = "";
 namespace {
 
 const char* const kCompany = "ORLIMAX";
+
+std::atomic<int> gSessionNumbers{0};
+// Orders the live count's changes with the claim, so that the last session's release never undoes a claim.
+std::mutex gClaimLock;
 
 void copyName(char (&out)[129], const char* text)
 {
@@ -34,8 +39,13 @@ void copyName(char (&out)[129], const char* text)
 
 } // namespace
 
-CObrevoSession::CObrevoSession(int mode) : sessionNumber_(++_gObrevoSessionCounter), mode_(mode)
+CObrevoSession::CObrevoSession(int mode)
+    : sessionNumber_(gSessionNumbers.fetch_add(1, std::memory_order_relaxed) + 1), mode_(mode)
 {
+    {
+        std::lock_guard<std::mutex> hold(gClaimLock);
+        _gObrevoSessionCounter.fetch_add(1, std::memory_order_acq_rel);
+    }
     listenerLock_.initSection();
 }
 
@@ -55,8 +65,11 @@ CObrevoSession::~CObrevoSession()
         Core::Threads::releaseThreadHandle(downloadThread_);
         downloadThread_ = nullptr;
     }
-    if (--_gObrevoSessionCounter == 0)
-        update_handling_session = -1;
+    {
+        std::lock_guard<std::mutex> hold(gClaimLock);
+        if (_gObrevoSessionCounter.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            update_handling_session.store(-1, std::memory_order_release);
+    }
     listenerLock_.freeSection();
 }
 
@@ -73,9 +86,8 @@ void CObrevoSession::handleAutoUpdate(IObrevoSessionListener* listener)
     int state = state_.load(std::memory_order_acquire);
     if (state == kDone)
         return;
-    if (update_handling_session >= 0 && update_handling_session != sessionNumber_)
+    if (!claimCheck())
         return;
-    update_handling_session = sessionNumber_;
 
     const uint64_t now = Core::Time::getTicks();
     if (!firstTickSeen_) {
@@ -124,7 +136,7 @@ void CObrevoSession::handleAutoUpdate(IObrevoSessionListener* listener)
             break;
         }
         if (Core::System::MessageBoxModal(listener->getSystemWindow(), 2, "Update Available",
-                                          "A update for %s is available, should it be downloaded to your desktop?",
+                                          "A update for %s is available, should it be downloaded to your Downloads folder?",
                                           productName_) != 0) {
             startDownload(listener);
         } else {
@@ -135,6 +147,17 @@ void CObrevoSession::handleAutoUpdate(IObrevoSessionListener* listener)
     default:
         break;
     }
+}
+
+bool CObrevoSession::claimCheck() const
+{
+    const int owner = update_handling_session.load(std::memory_order_acquire);
+    if (owner >= 0)
+        return owner == sessionNumber_;
+    std::lock_guard<std::mutex> hold(gClaimLock);
+    int none = -1;
+    return update_handling_session.compare_exchange_strong(none, sessionNumber_, std::memory_order_acq_rel) ||
+           none == sessionNumber_;
 }
 
 void CObrevoSession::autoUpdateResetState()

@@ -22,10 +22,12 @@
 
 namespace Obrevo {
 
-// Process-wide: live sessions, and the number of the session that owns the automatic check (-1 none).
-// Touched only on user-interface threads.
-extern int _gObrevoSessionCounter;
-extern int update_handling_session;
+// Process-wide: live sessions, and the number of the session that owns the automatic check (-1 none), which
+// is released only when the last session goes. Session numbers come from a count of their own that never goes
+// down, so no two sessions ever share one. Hosts may build and remove instances on several user-interface
+// threads: the live count and the claim change together under one lock; reading them needs none.
+extern std::atomic<int> _gObrevoSessionCounter;
+extern std::atomic<int> update_handling_session;
 // Preference keys: the time of the last completed download or declined offer, and the server's host.
 extern const char* const gObrevoRegistryUpdateTime;
 extern const char* const gObrevoServerKey;
@@ -68,6 +70,8 @@ public:
     static int __dl_callback(void* user, int code, int, float progress, void*);
 
 private:
+    // Takes the automatic check for this session unless another one holds it.
+    bool claimCheck() const;
     void runUpdateCheck();
     void startDownload(IObrevoSessionListener* listener);
     void writeLastUpdateCheck();

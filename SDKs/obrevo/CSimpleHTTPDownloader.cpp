@@ -20,7 +20,8 @@ struct CSimpleHTTPDownloader::Record {
     DownloadCallback callback = nullptr;
     void* user = nullptr;
     void* buffer = nullptr;
-    int length = 0;
+    int64_t length = 0;
+    bool fileFailed = false;
     int result = 1;
 };
 
@@ -55,6 +56,11 @@ void CSimpleHTTPDownloader::shutDown()
     }
 }
 
+void CSimpleHTTPDownloader::setTimeLimit(int milliseconds)
+{
+    http_.setTimeLimit(milliseconds);
+}
+
 int CSimpleHTTPDownloader::DownloadFromURL(const char* host, int port, const char* pathFormat, void** buffer,
                                            int* length, DownloadCallback callback, void* user, ...)
 {
@@ -72,16 +78,23 @@ int CSimpleHTTPDownloader::DownloadFromURL(const char* host, int port, const cha
             callback(user, kFailed, 0, 0.0f, nullptr);
         return 1;
     }
-    return download(host, port, path, buffer, length, callback, user);
+    void* body = nullptr;
+    int64_t received = 0;
+    const int result = download(host, port, path, &body, &received, -1, nullptr, callback, user);
+    if (result == 0 && body != nullptr && received > 0 && buffer && length) {
+        *buffer = body;
+        *length = static_cast<int>(received);
+    } else {
+        std::free(body);
+    }
+    return result;
 }
 
-int CSimpleHTTPDownloader::download(const char* host, int port, const char* path, void** buffer, int* length,
-                                    DownloadCallback callback, void* user)
+int CSimpleHTTPDownloader::download(const char* host, int port, const char* path, void** buffer, int64_t* length,
+                                    int bodyFile, bool* fileFailed, DownloadCallback callback, void* user)
 {
-    if (buffer)
-        *buffer = nullptr;
-    if (length)
-        *length = 0;
+    *buffer = nullptr;
+    *length = 0;
     Core::Threads::ThreadEvent done;
     Record record;
     const bool fits = host != nullptr && std::strlen(host) < sizeof record.host && port > 0 && port <= 65535;
@@ -97,6 +110,7 @@ int CSimpleHTTPDownloader::download(const char* host, int port, const char* path
         std::lock_guard<std::mutex> lock(lock_);
         if (!closed_) {
             http_.init();
+            http_.setBodyFile(bodyFile);
             void* thread = Core::Threads::createThread(reinterpret_cast<void*>(&downloaderRoutine), &record, -1);
             if (thread != nullptr) {
                 downloaderThreads_.push_back(thread);
@@ -110,12 +124,10 @@ int CSimpleHTTPDownloader::download(const char* host, int port, const char* path
         return 1;
     }
     done.wait();
-    if (record.result == 0 && record.buffer != nullptr && record.length > 0 && buffer && length) {
-        *buffer = record.buffer;
-        *length = record.length;
-    } else {
-        std::free(record.buffer);
-    }
+    *buffer = record.buffer;
+    *length = record.length;
+    if (fileFailed)
+        *fileFailed = record.fileFailed;
     return record.result;
 }
 
@@ -123,6 +135,7 @@ void* CSimpleHTTPDownloader::downloaderRoutine(void* argument)
 {
     Record& record = *static_cast<Record*>(argument);
     bool confirmedNow = record.callback == nullptr;
+    int64_t reported = -1; // the count of the last progress report
     for (;;) {
         void* body = nullptr;
         long length = 0;
@@ -130,6 +143,7 @@ void* CSimpleHTTPDownloader::downloaderRoutine(void* argument)
                                                 confirmedNow, "%s", record.path);
         if (status == CMiniHTTP::kFailed || status == CMiniHTTP::kNoContent) {
             record.result = 1;
+            record.fileFailed = record.http->bodyFileFailed();
             if (record.callback)
                 record.callback(record.user, kFailed, 0, 0.0f, nullptr);
             record.done->trigger(); // the record belongs to the caller again
@@ -138,16 +152,19 @@ void* CSimpleHTTPDownloader::downloaderRoutine(void* argument)
         if (status == CMiniHTTP::kWaitingForConfirmation) {
             confirmedNow = record.callback == nullptr || record.callback(record.user, kConfirm, 0, 0.0f, nullptr) == 1;
         } else if (status == CMiniHTTP::kReadingBody) {
+            // Reported only when more has come: the poll runs far more often than a slow server sends.
             const int64_t total = record.http->total();
-            if (record.callback && total > 0)
+            const int64_t received = record.http->received();
+            if (record.callback && total > 0 && received != reported) {
+                reported = received;
                 record.callback(record.user, kProgress, 0,
-                                static_cast<float>(static_cast<double>(record.http->received()) / static_cast<double>(total)),
-                                nullptr);
+                                static_cast<float>(static_cast<double>(received) / static_cast<double>(total)), nullptr);
+            }
         } else if (status == CMiniHTTP::kComplete) {
             if (record.callback)
                 record.callback(record.user, kReceived, 0, 1.0f, nullptr);
             record.buffer = body;
-            record.length = static_cast<int>(length);
+            record.length = length;
             record.result = 0;
             record.done->trigger();
             return nullptr;
@@ -196,22 +213,32 @@ int CSimpleHTTPDownloader::DownloadFromURLToFile(const char* host, int port, con
 {
     if (written)
         written->clear();
-    HeldReports held{callback, user};
-    void* body = nullptr;
-    int length = 0;
-    int result = download(host, port, path ? path : "", &body, &length, &holdOutcome, &held);
-    if (result == 0) {
-        const std::string path = body && length > 0 && destination ? writeNewFile(destination, static_cast<char*>(body),
-                                                                                  static_cast<size_t>(length))
-                                                                   : std::string();
-        result = path.empty() ? 2 : 0;
-        if (written)
-            *written = path;
-    }
-    std::free(body);
+    const int result = downloadToNewFile(host, port, path ? path : "", destination ? destination : "", written,
+                                         callback, user);
     if (callback)
         callback(user, result == 0 ? kReceived : kFailed, 0, result == 0 ? 1.0f : 0.0f, nullptr);
     return result;
+}
+
+int CSimpleHTTPDownloader::downloadToNewFile(const char* host, int port, const char* path, const std::string& destination,
+                                             std::string* written, DownloadCallback callback, void* user)
+{
+    // Gone when this returns, so a failed download has left nothing behind by the time it is reported.
+    PartialDownload file(destination);
+    if (file.fd() < 0)
+        return 2;
+    HeldReports held{callback, user};
+    void* body = nullptr;
+    int64_t length = 0;
+    bool fileFailed = false;
+    const int result = download(host, port, path, &body, &length, file.fd(), &fileFailed, &holdOutcome, &held);
+    std::free(body);
+    if (result != 0)
+        return fileFailed ? 2 : result;
+    const std::string published = length > 0 ? file.publish() : std::string();
+    if (written)
+        *written = published;
+    return published.empty() ? 2 : 0;
 }
 
 } // namespace Obrevo

@@ -2,8 +2,9 @@
 // A blocking download with progress on top of CMiniHTTP: a downloader thread polls the client and reports
 // through the callback while the caller waits.
 //
-// Callback codes: 1 progress (fraction received), 2 the whole body arrived (1.0), 3 the head is in, may the
-// body be read (answer 1 to confirm), 4 the request failed. The third and fifth arguments are 0 and null.
+// Callback codes: 1 progress (fraction received; only when more has arrived since the last report), 2 the
+// whole body arrived (1.0), 3 the head is in, may the body be read (answer 1 to confirm), 4 the request
+// failed. The third and fifth arguments are 0 and null.
 //
 // Threads: the Download calls block their caller; the callback runs on the downloader thread (for
 // DownloadFromURLToFile the final 2 or 4 runs on the caller's thread, after the file is written). shutDown
@@ -12,6 +13,7 @@
 
 #include "SDKs/obrevo/CMiniHTTP.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,21 +35,28 @@ public:
     // body, 1 when the request failed.
     int DownloadFromURL(const char* host, int port, const char* pathFormat, void** buffer, int* length,
                         DownloadCallback callback, void* user, ...) __attribute__((format(printf, 4, 9)));
-    // Downloads and writes the body to a new file at `destination` (a numbered name when it exists; see
-    // writeNewFile). 0 when the file was written, 1 when the download failed, 2 when the body was empty or the
-    // file could not be written (nothing is left behind). Reports 2 to the callback only after the file is
-    // complete, and 4 in every other case. `written` (may be null) receives the path used.
+    // Downloads the body into a new file at `destination` (a numbered name when it exists; see
+    // PartialDownload): it is written to a hidden temporary file beside it as it arrives, so memory stays
+    // small whatever its size, and takes the name once complete. 0 when the file was written, 1 when the
+    // download failed, 2 when the body was empty or the file could not be written (nothing is left behind).
+    // Reports 2 to the callback only after the file is complete, and 4 in every other case. `written` (may be
+    // null) receives the path used.
     int DownloadFromURLToFile(const char* host, int port, const char* pathFormat, const char* destination,
                               DownloadCallback callback, void* user, ...) __attribute__((format(printf, 4, 8)));
     int DownloadFromURLToFile(const char* host, int port, const char* path, const char* destination,
                               std::string* written, DownloadCallback callback, void* user);
     void shutDown();
+    // How long one download may take as a whole (CMiniHTTP::kTimeLimitMs unless set); then it fails.
+    void setTimeLimit(int milliseconds);
 
 private:
     struct Record;
     static void* downloaderRoutine(void* record);
-    int download(const char* host, int port, const char* path, void** buffer, int* length,
-                 DownloadCallback callback, void* user);
+    // The body goes to `bodyFile` when it is open (`buffer` then stays null), else into memory.
+    int download(const char* host, int port, const char* path, void** buffer, int64_t* length, int bodyFile,
+                 bool* fileFailed, DownloadCallback callback, void* user);
+    int downloadToNewFile(const char* host, int port, const char* path, const std::string& destination,
+                          std::string* written, DownloadCallback callback, void* user);
 
     std::mutex lock_;
     bool closed_ = false;

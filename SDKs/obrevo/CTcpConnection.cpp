@@ -21,7 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-CTcpConnection::CTcpConnection(const std::atomic<bool>* stop) : stop_(stop)
+CTcpConnection::CTcpConnection(const std::atomic<bool>* stop, int timeLimitMs)
+    : stop_(stop), end_(timeLimitMs > 0 ? Clock::now() + std::chrono::milliseconds(timeLimitMs) : Clock::time_point::max())
 {
 }
 
@@ -39,9 +40,11 @@ void CTcpConnection::close()
 
 bool CTcpConnection::waitFor(short events, int timeoutMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point own = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = own < end_ ? own : end_;
     for (;;) {
-        if (stopped())
+        // Checked before every poll: a peer that always has a byte ready must not outlast the limit.
+        if (stopped() || Clock::now() >= end_)
             return false;
         pollfd pfd{fd_, events, 0};
         const int ready = ::poll(&pfd, 1, kSliceMs);

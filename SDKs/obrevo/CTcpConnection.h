@@ -1,18 +1,21 @@
 #pragma once
 // A plain IPv4 TCP connection for the update library's clients. Every wait is cut into short slices so
-// that a stop flag raised by another thread ends connect, send and receive within about 50 ms, and each
-// call also gives up after its own time limit. Used by one thread (the client's worker); only the stop
-// flag is shared.
+// that a stop flag raised by another thread ends connect, send and receive within about 50 ms; each call
+// gives up after its own time limit, and every call after the connection's overall limit, so that a peer
+// that drips bytes cannot hold it forever. Used by one thread (the client's worker); only the stop flag is
+// shared.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 
 namespace Obrevo {
 
 class CTcpConnection {
 public:
-    // `stop` may be null; otherwise it must outlive the connection.
-    explicit CTcpConnection(const std::atomic<bool>* stop);
+    // `stop` may be null; otherwise it must outlive the connection. `timeLimitMs` (0 for none) counts from
+    // construction; once it has passed, every wait fails as on a cut connection.
+    explicit CTcpConnection(const std::atomic<bool>* stop, int timeLimitMs = 0);
     ~CTcpConnection();
     CTcpConnection(const CTcpConnection&) = delete;
     CTcpConnection& operator=(const CTcpConnection&) = delete;
@@ -29,6 +32,7 @@ private:
     bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_acquire); }
 
     const std::atomic<bool>* stop_;
+    std::chrono::steady_clock::time_point end_; // the overall limit; max() for none
     int fd_ = -1;
 };
 

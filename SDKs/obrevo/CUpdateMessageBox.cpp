@@ -95,13 +95,13 @@ void CUpdateMessageBox::draw(Ambri::CDrawContext* context)
     if (page_ == kPageOffer) {
         context->drawString(mode_ == CObrevoSession::kModeOpenPage
                                 ? "Do you want to open the update page in your browser?"
-                                : "Do you want to download the installer file to your Desktop?",
+                                : "Do you want to download the installer file to your Downloads folder?",
                             message, true, Ambri::kTextAlignCenter);
         drawButton(context, confirmButton_, Ambri::kGreenCColor, "OK");
         drawButton(context, cancelButton_, Ambri::kRedCColor, "Cancel");
     } else {
         context->drawStringMultiline(page_ == kPageFinished
-                                         ? "Close your host-DAW and run the\ninstaller file that is located on your desktop"
+                                         ? "Close your host-DAW and run the\ninstaller file that is located in your Downloads folder"
                                          : "Download failed. The plugin will try it again later!",
                                      message, true, Ambri::kTextAlignCenter);
         drawButton(context, okButton_, Ambri::kGreenCColor, "OK");

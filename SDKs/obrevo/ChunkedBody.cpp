@@ -1,21 +1,12 @@
 #include "SDKs/obrevo/ChunkedBody.h"
 
+#include "platform/text/HexDigit.h"
+
 #include <cstring>
 
 namespace Obrevo {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Position just after the next "\n" at or after `at`, or `length` + 1 when there is none.
 size_t afterLine(const char* data, size_t length, size_t at)
@@ -34,8 +25,8 @@ bool decodeChunkedBody(const char* data, size_t length, size_t maxLength, std::s
         // Size line: hex digits, then optional extensions after ';'.
         size_t size = 0;
         size_t digits = 0;
-        while (at < length && hexValue(data[at]) >= 0) {
-            size = size * 16 + static_cast<size_t>(hexValue(data[at]));
+        while (at < length && Platform::hexValue(data[at]) >= 0) {
+            size = size * 16 + static_cast<size_t>(Platform::hexValue(data[at]));
             if (++digits > 8)
                 return false;
             ++at;

@@ -1,13 +1,31 @@
 #include "SDKs/obrevo/DownloadFile.h"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace Obrevo {
 
 const char* const kFallbackDownloadName = "update-installer.download";
+
+namespace {
+
+// Moves `from` to `to` only when nothing is there: a rename that refuses to replace, or, on a file system
+// without it, a second link and the removal of the first.
+bool moveToNewName(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
 
 std::string safeDownloadName(const char* address)
 {
@@ -27,46 +45,37 @@ std::string safeDownloadName(const char* address)
     return ok ? name : std::string(kFallbackDownloadName);
 }
 
-namespace {
-
-bool writeAll(int fd, const char* data, size_t length)
+PartialDownload::PartialDownload(const std::string& destination) : destination_(destination)
 {
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, data + done, length - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    const size_t slash = destination.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : destination.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+    if (!name.empty())
+        file_.create(folder, name, "part", 0644);
 }
 
-} // namespace
-
-std::string writeNewFile(const std::string& path, const char* data, size_t length)
+std::string PartialDownload::publish()
 {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    const size_t split = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : path.size();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate =
-            attempt == 0 ? path : path.substr(0, split) + "-" + std::to_string(attempt) + path.substr(split);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return std::string();
-        }
-        const bool written = writeAll(fd, data, length);
-        const bool closed = ::close(fd) == 0;
-        if (written && closed)
-            return candidate;
-        ::unlink(candidate.c_str());
+    if (file_.fd() < 0 || !file_.finish()) {
+        file_.discard();
         return std::string();
     }
+    const size_t slash = destination_.find_last_of('/');
+    const size_t dot = destination_.find_last_of('.');
+    const size_t split = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot
+                                                                                                    : destination_.size();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = attempt == 0 ? destination_
+                                                   : destination_.substr(0, split) + "-" + std::to_string(attempt) +
+                                                         destination_.substr(split);
+        if (moveToNewName(file_.path(), candidate)) {
+            file_.placed();
+            return candidate;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    file_.discard();
     return std::string();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
-// Where a downloaded file may go: a checked file name taken from an address, and exclusive creation of the
-// file so that a download never replaces or follows anything that exists. Any thread.
+// Where a downloaded file may go: a checked file name taken from an address, and the file itself, which the
+// body is written into as it arrives under a hidden temporary name and which takes a new name only once it is
+// complete, so that a download never replaces or follows anything that exists and never leaves a partial
+// file under the name. Any thread; one PartialDownload is used by one thread at a time.
+
+#include "platform/files/TemporaryFile.h"
 
 #include <cstddef>
 #include <string>
@@ -16,9 +20,25 @@ extern const char* const kFallbackDownloadName;
 // fallback name.
 std::string safeDownloadName(const char* address);
 
-// Creates `path` with O_EXCL (mode 0644, never executable) and writes the bytes; when the name exists, tries
-// "<name>-1<ext>" up to "<name>-99<ext>". A failed write removes the file. Answers the path written, or empty
-// on failure.
-std::string writeNewFile(const std::string& path, const char* data, size_t length);
+class PartialDownload {
+public:
+    // Creates ".<name>.part-<pid>-<n>" beside `destination`, exclusively and without following a link, mode
+    // 0644 less the umask (never executable).
+    explicit PartialDownload(const std::string& destination);
+    // The temporary file goes with it unless it was published.
+    PartialDownload(const PartialDownload&) = delete;
+    PartialDownload& operator=(const PartialDownload&) = delete;
+
+    // Open for writing; -1 when the file could not be created.
+    int fd() const { return file_.fd(); }
+    // Flushes and closes the file and gives it the destination's name, or "<name>-1<ext>" up to
+    // "<name>-99<ext>" when that exists; nothing that exists is ever replaced. Answers the path used, or empty
+    // on failure (the temporary file is then removed).
+    std::string publish();
+
+private:
+    std::string destination_;
+    Platform::TemporaryFile file_;
+};
 
 } // namespace Obrevo

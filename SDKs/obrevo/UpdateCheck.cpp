@@ -6,6 +6,8 @@
 #include "SDKs/obrevo/CResultParser.h"
 #include "SDKs/obrevo/CTcpConnection.h"
 #include "SDKs/obrevo/ChunkedBody.h"
+#include "SDKs/obrevo/HttpRequest.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,24 +57,22 @@ std::string buildUpdateCheckRequest(const char* host, unsigned short port, const
     const int n = std::snprintf(path + 1, sizeof path - 1, gRequests[0], webId, versionText, interfaceText, platformStr);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path - 1)
         return std::string();
-    std::string request = "GET " + encodeRequestPath(path) + " HTTP/1.0\r\n";
-    request += "Connection: close\r\n";
-    request += "Accept: */*\r\n";
-    request += "Host: " + std::string(host) + ":" + std::to_string(port) + "\r\n";
-    request += "User-Agent: qlbn-tesk/1.0\r\n";
-    request += "Content-Type: text/plain\r\n";
-    request += "Content-Length: 0\r\n";
-    request += "\r\n";
-    return request;
+    return writeGetRequest(encodeRequestPath(path), "1.0",
+                           {{"Connection", "close"},
+                            {"Accept", "*/*"},
+                            {"Host", hostHeaderValue(host, port)},
+                            {"User-Agent", "qlbn-tesk/1.0"},
+                            {"Content-Type", "text/plain"},
+                            {"Content-Length", "0"}});
 }
 
 bool fetchUpdateReply(const char* host, unsigned short port, const std::string& request,
-                      const std::atomic<bool>* stop, std::string& body)
+                      const std::atomic<bool>* stop, std::string& body, int timeLimitMs)
 {
     body.clear();
     if (request.empty())
         return false;
-    CTcpConnection connection(stop);
+    CTcpConnection connection(stop, timeLimitMs);
     if (!connection.open(host, port, kConnectTimeoutMs) || !connection.sendAll(request.data(), request.size(), kIdleTimeoutMs))
         return false;
 
@@ -162,13 +162,11 @@ std::string readCacheFile(const char* productName)
     std::string path;
     if (!cacheFilePath(productName, path))
         return std::string();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    // Read where the plug-in is created: a FIFO or device planted under the name must not stall the host.
+    std::string text;
+    if (!Platform::readRegularFile(path.c_str(), kMaxCacheFile, text))
         return std::string();
-    std::vector<char> text(kMaxCacheFile);
-    const size_t n = std::fread(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    CResultParser parser(text.data(), static_cast<int>(n));
+    CResultParser parser(text.data(), static_cast<int>(text.size()));
     return parser.getValueForKey_string("PRODUCT_PAGE");
 }
 

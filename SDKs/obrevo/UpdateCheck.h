@@ -23,10 +23,12 @@ std::string buildUpdateCheckRequest(const char* host, unsigned short port, const
 
 // Sends the request and reads the reply. True with the body when the status is 200 and the body is not
 // empty; false for anything else (no connection, time-out, another status, a redirect, a body shorter than
-// announced or larger than kMaxReplyBody, a malformed chunked body, `stop` raised).
+// announced or larger than kMaxReplyBody, a malformed chunked body, `stop` raised). The whole exchange ends
+// within `timeLimitMs` (a host-name lookup aside), however slowly the server sends.
 constexpr size_t kMaxReplyBody = 64 * 1024;
+constexpr int kCheckTimeLimitMs = 10000;
 bool fetchUpdateReply(const char* host, unsigned short port, const std::string& request,
-                      const std::atomic<bool>* stop, std::string& body);
+                      const std::atomic<bool>* stop, std::string& body, int timeLimitMs = kCheckTimeLimitMs);
 
 struct UpdateReply {
     std::string productPage;

@@ -115,8 +115,7 @@ void Zentil_AAX_Wrapper::processContext(const ZENTIL_AAX_PROCESS_CONTEXT& contex
             out[c] = context.outputs[c];
     }
 
-    Zentil::AudioBusInformation bus(in, inputBuses, out, outputBuses, frames);
-    Zentil::CHostTimeInfo& time = bus.time;
+    Zentil::CHostTimeInfo time;
     time.samplePosition = static_cast<double>(location);
     time.ppqPosition = time.samplePosition / (60.0 / tempo * rate);
     time.barStartPosition = 0.0;
@@ -125,5 +124,5 @@ void Zentil_AAX_Wrapper::processContext(const ZENTIL_AAX_PROCESS_CONTEXT& contex
     time.playing = playing;
     time.timeSigNumerator = numerator;
     time.timeSigDenominator = denominator;
-    driver_->process(bus);
+    driver_->process(in, inputBuses, out, outputBuses, frames, time);
 }

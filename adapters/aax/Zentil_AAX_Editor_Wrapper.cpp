@@ -36,6 +36,8 @@ void Zentil_AAX_Editor_Wrapper::CreateEffectView(void* view)
         return;
     if (Ambri::CAmbriselEditor* editor = plugin_->getEditor()) {
         editor_ = editor;
+        // Each format writes the host-view flag when it opens the editor; the AAX view clears it.
+        editor_->setHostViewFlag(false);
         editor_->open(view);
     }
 }

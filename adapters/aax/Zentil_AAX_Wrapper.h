@@ -59,22 +59,13 @@ public:
     AAX::Result SetChunk(AAX::CTypeID id, const AAX::SPlugInChunk* chunk) override;
     AAX::Result GetNumberOfChanges(int32_t* changes) const override;
 
-    void initCallback() override {}
-    void CB_giveHostIdleTime() override {}
-    bool CB_sendMidiEventToHost(Zentil::ZentilMidiEvent*) override { return false; }
-    bool CB_getHostVendorString(char*) override { return false; }
+    // ZentilCallback (the operations not listed keep the interface's do-nothing answers)
     bool CB_getHostProductString(char* text) override;
-    int CB_getHostVendorVersion() override { return -1; }
-    bool CB_updateHostDisplay() override { return false; }
-    bool CB_ioChanged() override { return false; }
-    bool CB_setNumStereoInputs(int) override { return false; }
-    bool CB_setNumStereoOutputs(int) override { return false; }
     bool CB_setOutputLatency(int samples) override;
     bool CB_beginEdit(int index) override;
     bool CB_endEdit(int index) override;
     void CB_performEdit(int index, float value) override;
     float CB_getHostTempo() override;
-    void CB_parameterInfoChanged(const char*) override {}
     int CB_getHostedPluginType() const override { return kAAX; }
 
     Zentil::ZentilOS* getPlugin() const { return plugin_.get(); }

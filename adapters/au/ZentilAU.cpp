@@ -192,47 +192,23 @@ void ZentilAU::SetMaxFramesPerSlice(uint32_t frames)
 OSStatus ZentilAU::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                    uint32_t& size, bool& writable)
 {
-    const bool global = scope == kAudioUnitScope_Global;
-    switch (id) {
-    case kAudioUnitProperty_BypassEffect:
-    case kAudioUnitProperty_RenderQuality:
-    case kAudioUnitProperty_OfflineRender:
-        if (!global)
-            break;
-        size = 4;
-        writable = true;
+    static const AUPropertyShape kOwn[] = {
+        {kAudioUnitProperty_BypassEffect, 4, true, true},
+        {kAudioUnitProperty_RenderQuality, 4, true, true},
+        {kAudioUnitProperty_OfflineRender, 4, true, true},
+        {kAudioUnitProperty_ParameterStringFromValue, sizeof(AudioUnitParameterStringFromValue), false, true},
+        {kAudioUnitProperty_AUHostIdentifier, sizeof(AUHostVersionIdentifier), true, false},
+        {kMusicDeviceProperty_InstrumentCount, 4, false, true},
+        {kZentilAUPropertyPluginInstance, 8, false, false},
+        {kZentilAUPropertyEditorDispatcher, 8, false, false},
+        {kZentilAUPropertyEditorView, 8, true, false},
+    };
+    if (findPropertyShape(kOwn, id, scope, size, writable))
         return noErr;
-    case kAudioUnitProperty_ParameterStringFromValue:
-        if (!global)
-            break;
-        size = sizeof(AudioUnitParameterStringFromValue);
-        writable = false;
-        return noErr;
-    case kAudioUnitProperty_AUHostIdentifier:
-        size = sizeof(AUHostVersionIdentifier);
-        writable = true;
-        return noErr;
-    case kMusicDeviceProperty_InstrumentCount:
-        if (!global)
-            break;
-        size = 4;
-        writable = false;
-        return noErr;
-    case kZentilAUPropertyPluginInstance:
-    case kZentilAUPropertyEditorDispatcher:
+    if (id == kAudioUnitProperty_DependentParameters) {
+        // Sized, but answered by the base (which does not offer it).
         size = 8;
         writable = false;
-        return noErr;
-    case kZentilAUPropertyEditorView:
-        size = 8;
-        writable = true;
-        return noErr;
-    case kAudioUnitProperty_DependentParameters:
-        size = 8;
-        writable = false;
-        break;
-    default:
-        break;
     }
     return MusicDeviceBase::GetPropertyInfo(id, scope, element, size, writable);
 }

@@ -79,14 +79,12 @@ public:
     bool SupportsRampAndTail() override { return true; }
     OSStatus HandleMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2, uint32_t frame) override;
 
-    bool CB_sendMidiEventToHost(Zentil::ZentilMidiEvent*) override { return false; }
+    // ZentilCallback (the operations not listed keep the interface's do-nothing answers)
     bool CB_getHostVendorString(char* text) override;
     bool CB_getHostProductString(char* text) override;
     int CB_getHostVendorVersion() override { return 0; }
     bool CB_updateHostDisplay() override { return true; }
     bool CB_ioChanged() override;
-    bool CB_setNumStereoInputs(int) override { return false; }
-    bool CB_setNumStereoOutputs(int) override { return false; }
     bool CB_setOutputLatency(int samples) override;
     bool CB_beginEdit(int index) override;
     bool CB_endEdit(int index) override;

@@ -37,6 +37,9 @@ extern "C" int ZENTIL_AU_IPluginEditorDispatcher(void* plugin, int opcode, void*
         if (editor->isOpen())
             editor->close();
         return 1;
+    case kEditorSetHostView:
+        editor->setHostViewFlag(first ? *first != 0 : true);
+        return 1;
     default:
         return 0;
     }
@@ -68,6 +71,8 @@ void ZentilAUEditorView::attach()
 {
     int w = 0, h = 0;
     dispatcher_(plugin_, kEditorGetSize, nullptr, &w, &h);
+    int hosted = 1;
+    dispatcher_(plugin_, kEditorSetHostView, nullptr, &hosted, nullptr);
     dispatcher_(plugin_, kEditorOpen, parent_, nullptr, nullptr);
     attached_ = true;
     setFrame(w, h);

@@ -7,7 +7,14 @@
 
 #include "platform/au/AUTypes.h"
 
-enum ZentilAUEditorOpcode : int { kEditorGetSize = 1, kEditorSetFrameSize = 2, kEditorOpen = 3, kEditorClose = 4 };
+// 5 writes the editor's host-view flag: from the first value when given (non-zero sets it), else it sets it.
+enum ZentilAUEditorOpcode : int {
+    kEditorGetSize = 1,
+    kEditorSetFrameSize = 2,
+    kEditorOpen = 3,
+    kEditorClose = 4,
+    kEditorSetHostView = 5
+};
 
 using ZentilAUEditorDispatcher = int (*)(void* plugin, int opcode, void* pointer, int* first, int* second);
 

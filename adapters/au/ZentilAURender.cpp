@@ -123,12 +123,11 @@ OSStatus ZentilAU::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStam
                                                  : outputPointers_[size_t(2 * i)];
     }
 
-    Zentil::AudioBusInformation bus(inputBuses > 0 ? inputPointers_.data() : nullptr, inputBuses,
-                                    outputPointers_.data(), outputBuses_, int(frames));
     queryHostTime(hostTime_, stamp.mSampleTime);
-    bus.time = hostTime_;
+    Zentil::CHostTimeInfo time = hostTime_;
     lastSampleTime_.store(stamp.mSampleTime, std::memory_order_relaxed);
-    driver_->process(bus);
+    driver_->process(inputBuses > 0 ? inputPointers_.data() : nullptr, inputBuses, outputPointers_.data(), outputBuses_,
+                     int(frames), time);
     flags &= ~AudioUnitRenderActionFlags(kAudioUnitRenderAction_OutputIsSilence);
     return noErr;
 }

@@ -1,6 +1,7 @@
 #include "adapters/vst2/CZentilVST2_Editor.h"
 
 #include "gui/views/CAmbriselEditor.h"
+#include "platform/eventloop/EventLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,10 +59,13 @@ void CZentilVST2_Editor::close()
     AEffEditor::close();
 }
 
+// The host's idle call is the only time the editor gets under VST 2: it also runs the toolkit's timers
+// that are due (fades, animations, the update notifier, the idle list's own 25 ms tick).
 void CZentilVST2_Editor::idle()
 {
     if (editor_)
         editor_->idle();
+    Platform::GetCurrentEventLoop().runDue();
 }
 
 bool CZentilVST2_Editor::onKeyDown(Vst2::VstKeyCode& key)

@@ -107,6 +107,7 @@ ZentilVST::ZentilVST(HostCallback host, const Zentil::ZentilPluginList& list, Ze
     driver_ = std::make_unique<Zentil::HostProcessDriver>(*plugin_);
     reallocateBuffers();
     driver_->setup(getSampleRate(), static_cast<int>(outputBuffer_.getFrames()));
+    constructed_ = true;
 }
 
 ZentilVST::~ZentilVST()
@@ -157,6 +158,8 @@ void ZentilVST::suspend()
 
 void ZentilVST::resume()
 {
+    // Hosts expect to be asked before their time information is relied on.
+    hostSendsTime_.store(canHostDo("sendVstTimeInfo"), std::memory_order_release);
     if (driver_)
         driver_->activate();
 }
@@ -209,7 +212,8 @@ int32_t ZentilVST::getProgram()
 
 void ZentilVST::setProgram(int32_t program)
 {
-    if (plugin_)
+    // A program the list does not have is refused.
+    if (plugin_ && program >= 0 && program < description_.programs)
         plugin_->setProgram(program);
 }
 
@@ -256,10 +260,14 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
         return 0;
     // The chunk may be the very buffer getChunk handed out, which the load rewrites: load from a copy.
     std::vector<char> copy(static_cast<const char*>(data), static_cast<const char*>(data) + size);
-    if (!plugin_->applyDataChunk(copy.data(), size))
+    // The loaded values are the host's own: not reported back one by one. The load's one display update
+    // (CB_parameterValuesChanged) tells it of what the plug-in corrected.
+    const std::thread::id previous = loadingThread_.exchange(std::this_thread::get_id(), std::memory_order_acq_rel);
+    const bool applied = plugin_->applyDataChunk(copy.data(), size);
+    loadingThread_.store(previous, std::memory_order_release);
+    if (!applied)
         return 0;
     dropQueuedAutomation_.store(true, std::memory_order_release);
-    updateDisplay();
     return size;
 }
 

@@ -3,6 +3,10 @@
 // blocks through the framework's block driver, publishes the automatable parameters, stores state as chunks,
 // queues MIDI input and, for a plug-in list of two or more entries, lists them as a shell.
 //
+// Each change reaches the host once: a parameter's change is reported by the listener (an edit gesture's
+// perform adds nothing), not while the host itself sets or loads it, and changes in bulk (a load) end with
+// one display update. "I/O changed" goes out only when the latency or the channel counts really change.
+//
 // Threads: processReplacing and processEvents on the host's audio thread; setParameter and getParameter on
 // any thread; everything else on the host's main thread. Host values reach the audio thread through the
 // plug-in object's lock-free automation queue, MIDI through a lock-free ring. Echoes between host values
@@ -78,6 +82,8 @@ public:
     bool getInputProperties(int32_t index, Vst2::VstPinProperties* pin) override;
     bool getOutputProperties(int32_t index, Vst2::VstPinProperties* pin) override;
     bool setSpeakerArrangement(Vst2::VstSpeakerArrangement* in, Vst2::VstSpeakerArrangement* out) override;
+    // The editor's idle, after one display update for the state edits since the last idle.
+    void editorIdleCall() override;
 
     // Framework parameter listener.
     void parameterChanged(Zentil::ParameterProperty* parameter) override;
@@ -99,6 +105,8 @@ public:
     float CB_getHostTempo() override;
     int CB_getHostedPluginType() const override { return kVST2; }
     void CB_parameterInfoChanged(const char* text) override;
+    void CB_parameterValuesChanged() override;
+    void CB_setDirty() override;
 
     Zentil::ZentilOS* getPlugin() const { return plugin_.get(); }
     const Zentil::ZentilFX_Description& getDescription() const { return description_; }
@@ -111,6 +119,9 @@ private:
     void reallocateBuffers();
     void reportToHost(int32_t index, float value);
     bool isNotifyingHere() const { return notifyingThread_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+    bool isLoadingHere() const { return loadingThread_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+    // ioChanged, once the host has the effect's record (never from inside the entry point).
+    bool announceIoChange();
     void fillHostTime(Zentil::CHostTimeInfo& time);
     void processPiece(float** inputs, float** outputs, int32_t offset, int32_t frames, Zentil::CHostTimeInfo& time);
     void forgetParameters();
@@ -122,6 +133,14 @@ private:
     // are host values being applied, not edits to report.
     std::atomic<std::thread::id> notifyingThread_{};
     std::atomic<std::thread::id> processingThread_{};
+    // The thread inside a host's setChunk: the values it loads are the host's own.
+    std::atomic<std::thread::id> loadingThread_{};
+    // Whether the host offers its time information (asked when processing resumes).
+    std::atomic<bool> hostSendsTime_{false};
+    bool constructed_ = false;
+    // State edits without a parameter (main thread): one display update at the next editor idle covers a
+    // whole drag of them.
+    bool dirtyPending_ = false;
     // Set by an accepted chunk: the next block drops automation queued before it.
     std::atomic<bool> dropQueuedAutomation_{false};
     Vst2::VstTimeInfo fallbackTime_{};

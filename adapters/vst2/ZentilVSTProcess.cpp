@@ -1,6 +1,7 @@
 // The audio block, MIDI input, host parameter values and the plug-in object's calls back to the host.
 #include "adapters/vst2/ZentilVST.h"
 
+#include "adapters/vst2/Vst2ParameterText.h"
 #include "framework/AudioBusInformation.h"
 #include "framework/HostProcessDriver.h"
 #include "framework/ZentilHelpers.h"
@@ -16,7 +17,7 @@ using namespace Vst2;
 
 void ZentilVST::fillHostTime(Zentil::CHostTimeInfo& time)
 {
-    const VstTimeInfo* info = getTimeInfo(0xFFFF);
+    const VstTimeInfo* info = hostSendsTime_.load(std::memory_order_acquire) ? getTimeInfo(0xFFFF) : nullptr;
     const VstTimeInfo& t = info ? *info : fallbackTime_;
     time.samplePosition = t.samplePos;
     time.ppqPosition = t.ppqPos;
@@ -78,11 +79,8 @@ void ZentilVST::processPiece(float** inputs, float** outputs, int32_t offset, in
             std::memset(target, 0, bytes);
     }
 
-    Zentil::AudioBusInformation bus(inputBuffer_.getChannels(), inChannels / 2, outputBuffer_.getChannels(),
-                                    static_cast<int>(outputBuffer_.getChannelCount()) / 2, n);
-    bus.time = time;
-    driver_->process(bus);
-    time = bus.time;
+    driver_->process(inputBuffer_.getChannels(), inChannels / 2, outputBuffer_.getChannels(),
+                     static_cast<int>(outputBuffer_.getChannelCount()) / 2, n, time);
 
     const int32_t outChannels = static_cast<int32_t>(outputBuffer_.getChannelCount());
     for (int32_t c = 0; c < outputChannels_; ++c) {
@@ -150,16 +148,12 @@ void ZentilVST::getParameterName(int32_t index, char* text, size_t size)
 
 void ZentilVST::getParameterLabel(int32_t index, char* text, size_t size)
 {
-    Zentil::ParameterProperty* p = automatable(index);
-    copyToHostField(text, size, p ? p->getUnitName() : "");
+    copyToHostField(text, size, vst2ParameterText(automatable(index)).label);
 }
 
 void ZentilVST::getParameterDisplay(int32_t index, char* text, size_t size)
 {
-    char display[Zentil::kParameterTextSize] = {};
-    if (Zentil::ParameterProperty* p = automatable(index))
-        Zentil::renderPropertyText(p, display, sizeof display, true, false, true);
-    copyToHostField(text, size, display);
+    copyToHostField(text, size, vst2ParameterText(automatable(index)).display);
 }
 
 bool ZentilVST::getParameterProperties(int32_t index, VstParameterProperties* props)
@@ -176,8 +170,8 @@ bool ZentilVST::getParameterProperties(int32_t index, VstParameterProperties* pr
 
 void ZentilVST::parameterChanged(Zentil::ParameterProperty* p)
 {
-    // Inside a block the only changes are host values being applied.
-    if (processingThread_.load(std::memory_order_acquire) == std::this_thread::get_id())
+    // Inside a block the only changes are host values being applied; inside setChunk, the host's state.
+    if (processingThread_.load(std::memory_order_acquire) == std::this_thread::get_id() || isLoadingHere())
         return;
     if (!p || !p->isAutomateable() || p->getAutomationIndex() < 0)
         return;
@@ -222,27 +216,38 @@ bool ZentilVST::CB_updateHostDisplay()
 
 bool ZentilVST::CB_ioChanged()
 {
-    return ioChanged();
+    return announceIoChange();
+}
+
+bool ZentilVST::announceIoChange()
+{
+    return constructed_ && ioChanged();
 }
 
 bool ZentilVST::CB_setNumStereoInputs(int count)
 {
+    if (count == stereoInputs_)
+        return true;
     stereoInputs_ = count;
     setNumInputs(2 * count);
-    return ioChanged();
+    return announceIoChange();
 }
 
 bool ZentilVST::CB_setNumStereoOutputs(int count)
 {
+    if (count == stereoOutputs_)
+        return true;
     stereoOutputs_ = count;
     setNumOutputs(2 * count);
-    return ioChanged();
+    return announceIoChange();
 }
 
 bool ZentilVST::CB_setOutputLatency(int samples)
 {
+    if (samples == getAeffect()->initialDelay)
+        return true;
     setInitialDelay(samples);
-    return ioChanged();
+    return announceIoChange();
 }
 
 bool ZentilVST::CB_beginEdit(int index)
@@ -259,21 +264,39 @@ bool ZentilVST::CB_endEdit(int index)
     return true;
 }
 
-void ZentilVST::CB_performEdit(int index, float value)
-{
-    if (index >= 0)
-        reportToHost(index, value);
-}
+// The write inside the gesture has already reached the host through parameterChanged.
+void ZentilVST::CB_performEdit(int, float) {}
 
 float ZentilVST::CB_getHostTempo()
 {
-    const VstTimeInfo* info = getTimeInfo(kVstTempoValid);
+    const VstTimeInfo* info = hostSendsTime_.load(std::memory_order_acquire) ? getTimeInfo(kVstTempoValid) : nullptr;
     const double tempo = info ? info->tempo : fallbackTime_.tempo;
     return static_cast<float>(tempo > 0.0 ? tempo : 120.0);
 }
 
+// Names and values are re-read on a display update; the inputs and outputs have not changed.
 void ZentilVST::CB_parameterInfoChanged(const char*)
 {
     updateDisplay();
-    ioChanged();
+}
+
+void ZentilVST::CB_parameterValuesChanged()
+{
+    updateDisplay();
+}
+
+// VST 2 has no modified mark of its own: a display update is what hosts take as a change of the plug-in.
+// Edits come from the editor, so its idle sends one for all of them.
+void ZentilVST::CB_setDirty()
+{
+    dirtyPending_ = true;
+}
+
+void ZentilVST::editorIdleCall()
+{
+    if (dirtyPending_) {
+        dirtyPending_ = false;
+        updateDisplay();
+    }
+    AudioEffectX::editorIdleCall();
 }

@@ -21,8 +21,9 @@ Zentil_VST3::Zentil_VST3(int listIndex, const Zentil::ZentilFX_Description& desc
     programChange_.setID("VST3PrgChange");
     programChange_.setParamShortName("VST3PrgChange");
     programChange_.setParameterNumber(static_cast<long>(kProgramListId));
+    // N programs are the list entries 0 ... N - 1: N - 1 steps.
     programChange_.setMin(0.0f);
-    programChange_.setMax(static_cast<float>(description_.programs));
+    programChange_.setMax(static_cast<float>(std::max(0, description_.programs - 1)));
     createPlugin();
     scratchIn_.createBusWithOwnBuffer(kScratchSamples);
     scratchOut_.createBusWithOwnBuffer(kScratchSamples);

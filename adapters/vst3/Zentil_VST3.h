@@ -5,9 +5,9 @@
 // framework's HostProcessDriver.
 //
 // Threads: process runs on the host's audio thread and neither allocates, locks nor does I/O. Set-up,
-// activation, state, parameter publishing, views and the plug-in object's callbacks run on the host's main
-// thread, except CB_getHostTempo (any thread) and the parameters' change notifications (see
-// ZentilVST3Parameter).
+// activation, state, parameter publishing, host values set through the controller, views and the plug-in
+// object's callbacks run on the host's main thread, except CB_getHostTempo (any thread) and the
+// parameters' change notifications (see ZentilVST3Parameter).
 
 #include "adapters/vst3/Vst3EditorAccess.h"
 #include "framework/AudioStereoBus.h"
@@ -121,11 +121,9 @@ public:
     // ParameterChangeListener: nothing to do; the published parameters follow on their own.
     void parameterChanged(Zentil::ParameterProperty*) override {}
 
-    // ZentilCallback
+    // ZentilCallback (the operations not listed keep the interface's do-nothing answers)
     bool CB_updateHostDisplay() override;
     bool CB_ioChanged() override;
-    bool CB_setNumStereoInputs(int) override { return false; }
-    bool CB_setNumStereoOutputs(int) override { return false; }
     bool CB_setOutputLatency(int samples) override;
     bool CB_beginEdit(int index) override;
     bool CB_endEdit(int index) override;
@@ -133,6 +131,8 @@ public:
     int CB_getHostedPluginType() const override { return kVST3; }
     float CB_getHostTempo() override { return tempo_.load(std::memory_order_relaxed); }
     void CB_parameterInfoChanged(const char* text) override;
+    void CB_parameterValuesChanged() override;
+    void CB_setDirty() override;
 
     // For views: the plug-in object (null after terminate) and the register of open views.
     Zentil::ZentilOS* getPlugin() const { return plugin_; }
@@ -162,6 +162,12 @@ private:
     void gatherEvents(Steinberg::Vst::IEventList* events);
     void fillHostTime(const Steinberg::Vst::ProcessContext* context, Zentil::CHostTimeInfo& time);
     Steinberg::tresult processAudio(Steinberg::Vst::ProcessData& data);
+    bool hasAudioToProcess(const Steinberg::Vst::ProcessData& data) const;
+    void flushWithoutAudio(Steinberg::Vst::ProcessData& data);
+    void deliverMidi(Steinberg::Vst::IEventList* events);
+    void processPiece(Steinberg::Vst::ProcessData& data, Steinberg::int32 start, Steinberg::int32 samples,
+                      Zentil::CHostTimeInfo& time);
+    Steinberg::tresult selectProgram(Steinberg::Vst::ParamValue value);
     Steinberg::tresult loadState(Steinberg::IBStream* state);
     void restart(Steinberg::int32 flags);
     bool editGesture(int index, bool begin);
@@ -183,5 +189,8 @@ private:
     Zentil::AudioStereoBus scratchIn_;
     Zentil::AudioStereoBus scratchOut_;
     std::atomic<float> tempo_{10.0f};
+    // Restarts for new parameter values sent so far (main thread): a program change sends its own only
+    // when its load did not.
+    int valueRestarts_ = 0;
     Vst3EditorAccessFactory editorAccess_ = &makeVst3EditorAccess;
 };

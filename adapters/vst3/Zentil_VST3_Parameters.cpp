@@ -6,7 +6,9 @@
 #include "framework/ZentilOS.h"
 #include "platform/vst3/Vst3Text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -84,7 +86,8 @@ void Zentil_VST3::publishParameters()
         addParameter(list);
         bypassId_ = kBypassListId;
     }
-    addParameter(new ZentilVST3Parameter(&programChange_, kProgramListId, true, description_.programs, false));
+    addParameter(new ZentilVST3Parameter(&programChange_, kProgramListId, true, std::max(0, description_.programs - 1),
+                                         false));
 
     if (!isMidiDriven())
         return;
@@ -124,20 +127,38 @@ tresult Zentil_VST3::getParamValueByString(ParamID id, TChar* string, ParamValue
 tresult Zentil_VST3::setParamNormalized(ParamID id, ParamValue value)
 {
     try {
-        // Other parameters reach the plug-in through process and come back through their listeners.
-        if (id == bypassId_ || id != kProgramListId)
-            return kResultOk;
-        auto* parameter = static_cast<ZentilVST3Parameter*>(getParameterObject(kProgramListId));
-        if (!parameter || !parameter->setNormalized(value))
-            return kResultOk;
-        const int program = static_cast<int>(parameter->toPlain(parameter->getNormalized()));
-        if (plugin_)
-            plugin_->setProgram(program);
-        restart(kParamValuesChanged);
+        if (!std::isfinite(value))
+            return kInvalidArgument;
+        if (id == kProgramListId)
+            return selectProgram(value);
+        // The value takes effect now, on this thread, the way the editor's own edits do: a state saved before
+        // the next block holds it, and a block that brings the same value finds it already set. While a
+        // control is dragged the published parameter keeps the drag's value.
+        Parameter* parameter = getParameterObject(id);
+        if (parameter)
+            parameter->setNormalized(value);
         return kResultOk;
     } catch (...) {
         return kInternalError;
     }
+}
+
+tresult Zentil_VST3::selectProgram(ParamValue value)
+{
+    auto* parameter = static_cast<ZentilVST3Parameter*>(getParameterObject(kProgramListId));
+    if (!parameter)
+        return kResultOk;
+    // The nearest list entry: entry k of N stands at k / (N - 1), which truncation could miss by a hair.
+    const int program = static_cast<int>(std::floor(parameter->toPlain(value) + 0.5));
+    if (program < 0 || program >= description_.programs)
+        return kResultFalse;
+    parameter->setNormalized(value);
+    const int restartsBefore = valueRestarts_;
+    if (plugin_)
+        plugin_->setProgram(program);
+    if (valueRestarts_ == restartsBefore)
+        CB_parameterValuesChanged();
+    return kResultOk;
 }
 
 int32 Zentil_VST3::getUnitCount()

@@ -202,6 +202,8 @@ tresult Zentil_VST3::process(ProcessData& data)
     }
 }
 
+// One host block: the host's parameter changes, then either a flush (nothing to play) or MIDI, host time
+// and the audio in pieces no longer than the announced block.
 tresult Zentil_VST3::processAudio(ProcessData& data)
 {
     if (!plugin_ || !driver_)
@@ -209,90 +211,124 @@ tresult Zentil_VST3::processAudio(ProcessData& data)
     if (data.symbolicSampleSize != kSample32 || data.numSamples < 0)
         return kInvalidArgument;
     gatherParameterChanges(data.inputParameterChanges, data.numSamples);
-
-    const int32 total = data.numSamples;
-    const bool inputMissing = description_.stereoInputs > 0 && (data.numInputs < 1 || !data.inputs);
-    if (total == 0 || inputMissing || data.numOutputs < 1 || !data.outputs) {
-        // Nothing to process (a flush, or buses missing): the changes still take effect, at once, and outputs
-        // the host did give are silent rather than left as they were.
-        for (int32 b = 0; total > 0 && data.outputs && b < data.numOutputs; ++b) {
-            const AudioBusBuffers& bus = data.outputs[b];
-            for (int32 c = 0; bus.channelBuffers32 && c < bus.numChannels; ++c)
-                if (bus.channelBuffers32[c])
-                    std::memset(bus.channelBuffers32[c], 0, sizeof(float) * size_t(total));
-        }
-        for (const PendingChange& c : pendingChanges_)
-            plugin_->addSyncParameterSetEvent(c.parameter, c.value, 0);
-        pendingChanges_.clear();
-        Zentil::AudioBusInformation none;
-        none.samples = 0;
-        driver_->process(none);
-        midiEvents_.clear();
+    if (!hasAudioToProcess(data)) {
+        flushWithoutAudio(data);
         return kResultOk;
     }
+    deliverMidi(data.inputEvents);
 
-    gatherEvents(data.inputEvents);
+    Zentil::CHostTimeInfo time;
+    fillHostTime(data.processContext, time);
+    // The spare channels are as long as the announced block, so no piece may be longer.
+    const int32 limit = std::max(1, std::min(driver_->getMaxBlockSize(), scratchIn_.length));
+    for (int32 start = 0; start < data.numSamples; start += limit)
+        processPiece(data, start, std::min(limit, data.numSamples - start), time);
+    pendingChanges_.clear();
+    return kResultOk;
+}
+
+bool Zentil_VST3::hasAudioToProcess(const ProcessData& data) const
+{
+    const bool inputMissing = description_.stereoInputs > 0 && (data.numInputs < 1 || !data.inputs);
+    return data.numSamples > 0 && !inputMissing && data.numOutputs >= 1 && data.outputs;
+}
+
+// A flush, or buses missing: the changes still take effect, at once, and the outputs the host did give are
+// silent rather than left as they were.
+void Zentil_VST3::flushWithoutAudio(ProcessData& data)
+{
+    for (int32 b = 0; data.numSamples > 0 && data.outputs && b < data.numOutputs; ++b) {
+        const AudioBusBuffers& bus = data.outputs[b];
+        for (int32 c = 0; bus.channelBuffers32 && c < bus.numChannels; ++c)
+            if (bus.channelBuffers32[c])
+                std::memset(bus.channelBuffers32[c], 0, sizeof(float) * size_t(data.numSamples));
+    }
+    for (const PendingChange& c : pendingChanges_)
+        plugin_->addSyncParameterSetEvent(c.parameter, c.value, 0);
+    pendingChanges_.clear();
+    Zentil::CHostTimeInfo none;
+    driver_->process(nullptr, 0, nullptr, 0, 0, none);
+    midiEvents_.clear();
+}
+
+// The block's events, with the controller messages gathered from the parameter changes, go to the plug-in
+// object before its audio.
+void Zentil_VST3::deliverMidi(IEventList* events)
+{
+    gatherEvents(events);
     if (!midiEvents_.empty()) {
         plugin_->processMidiEventList(midiEvents_);
         midiEvents_.clear();
     }
+}
 
-    Zentil::CHostTimeInfo time;
-    fillHostTime(data.processContext, time);
+namespace {
 
-    // Pieces no longer than the announced block: the spare channels are that long.
-    const int32 limit = std::max(1, std::min(driver_->getMaxBlockSize(), scratchIn_.length));
-    const int32 inputs = std::min<int32>(data.numInputs, Zentil::AudioBusInformation::kMaxBuses);
-    const int32 outputs = std::min<int32>(data.numOutputs, Zentil::AudioBusInformation::kMaxBuses);
-    for (int32 start = 0; start < total; start += limit) {
-        const int32 n = std::min(limit, total - start);
-        float* in[2 * Zentil::AudioBusInformation::kMaxBuses] = {};
-        float* out[2 * Zentil::AudioBusInformation::kMaxBuses] = {};
-        for (int i = 0; i < 3; ++i) {
-            in[2 * i] = scratchIn_.left;
-            in[2 * i + 1] = scratchIn_.right;
-            out[2 * i] = scratchOut_.left;
-            out[2 * i + 1] = scratchOut_.right;
-        }
-        for (int32 b = 0; b < inputs; ++b) {
-            const AudioBusBuffers& bus = data.inputs[b];
-            if (!bus.channelBuffers32)
-                continue;
-            float* left = bus.numChannels > 0 ? bus.channelBuffers32[0] : nullptr;
-            float* right = bus.numChannels > 1 ? bus.channelBuffers32[1] : nullptr;
-            if (!left) {
-                std::memset(scratchIn_.left, 0, sizeof(float) * static_cast<size_t>(n));
-                in[2 * b] = scratchIn_.left;
-            } else {
-                in[2 * b] = left + start;
-            }
-            if (!right) {
-                // A mono input feeds both channels.
-                std::memcpy(scratchIn_.right, in[2 * b], sizeof(float) * static_cast<size_t>(n));
-                in[2 * b + 1] = scratchIn_.right;
-            } else {
-                in[2 * b + 1] = right + start;
-            }
-        }
-        for (int32 b = 0; b < outputs; ++b) {
-            const AudioBusBuffers& bus = data.outputs[b];
-            if (!bus.channelBuffers32)
-                continue;
-            float* left = bus.numChannels > 0 ? bus.channelBuffers32[0] : nullptr;
-            float* right = bus.numChannels > 1 ? bus.channelBuffers32[1] : nullptr;
-            out[2 * b] = left ? left + start : scratchOut_.left;
-            out[2 * b + 1] = right ? right + start : scratchOut_.right;
-        }
-        for (const PendingChange& c : pendingChanges_)
-            if (c.offset >= start && c.offset < start + n)
-                plugin_->addSyncParameterSetEvent(c.parameter, c.value, c.offset - start);
-        Zentil::AudioBusInformation bus(in, inputs, out, outputs, n);
-        bus.time = time;
-        driver_->process(bus);
-        time.advance(n, processSetup_.sampleRate);
+constexpr int32 kMaxPairs = Zentil::AudioBusInformation::kMaxBuses;
+// Stereo pairs the plug-in object may read or write whether or not the host has a bus there (main, side
+// chain and one more): they start on the spare channels, so no object ever meets a null channel.
+constexpr int32 kSparePairs = 3;
+
+struct ChannelTables {
+    float* in[2 * kMaxPairs] = {};
+    float* out[2 * kMaxPairs] = {};
+};
+
+// A host bus's first two channels from the piece's start; null where the bus has no such channel.
+struct HostPair {
+    float* left;
+    float* right;
+};
+
+HostPair hostPair(const AudioBusBuffers& bus, int32 start)
+{
+    float* left = bus.numChannels > 0 ? bus.channelBuffers32[0] : nullptr;
+    float* right = bus.numChannels > 1 ? bus.channelBuffers32[1] : nullptr;
+    return HostPair{left ? left + start : nullptr, right ? right + start : nullptr};
+}
+
+} // namespace
+
+// One piece of the block: the channel tables on the host's buffers (spare channels where the host has none,
+// a mono input copied to both sides), the parameter changes that fall inside it, then the driver.
+void Zentil_VST3::processPiece(ProcessData& data, int32 start, int32 n, Zentil::CHostTimeInfo& time)
+{
+    ChannelTables t;
+    for (int32 pair = 0; pair < kSparePairs; ++pair) {
+        t.in[2 * pair] = scratchIn_.left;
+        t.in[2 * pair + 1] = scratchIn_.right;
+        t.out[2 * pair] = scratchOut_.left;
+        t.out[2 * pair + 1] = scratchOut_.right;
     }
-    pendingChanges_.clear();
-    return kResultOk;
+    const size_t bytes = sizeof(float) * static_cast<size_t>(n);
+    const int32 inputs = std::min<int32>(data.numInputs, kMaxPairs);
+    const int32 outputs = std::min<int32>(data.numOutputs, kMaxPairs);
+    for (int32 b = 0; b < inputs; ++b) {
+        if (!data.inputs[b].channelBuffers32)
+            continue;
+        const HostPair pair = hostPair(data.inputs[b], start);
+        if (!pair.left)
+            std::memset(scratchIn_.left, 0, bytes);
+        t.in[2 * b] = pair.left ? pair.left : scratchIn_.left;
+        // A mono input feeds both channels.
+        if (!pair.right)
+            std::memcpy(scratchIn_.right, t.in[2 * b], bytes);
+        t.in[2 * b + 1] = pair.right ? pair.right : scratchIn_.right;
+    }
+    for (int32 b = 0; b < outputs; ++b) {
+        if (!data.outputs[b].channelBuffers32)
+            continue;
+        const HostPair pair = hostPair(data.outputs[b], start);
+        t.out[2 * b] = pair.left ? pair.left : scratchOut_.left;
+        t.out[2 * b + 1] = pair.right ? pair.right : scratchOut_.right;
+    }
+    for (const PendingChange& c : pendingChanges_)
+        if (c.offset >= start && c.offset < start + n)
+            plugin_->addSyncParameterSetEvent(c.parameter, c.value, c.offset - start);
+    // The driver moves its own copy of the time on inside the piece; this one moves on by whole pieces.
+    Zentil::CHostTimeInfo pieceTime = time;
+    driver_->process(t.in, inputs, t.out, outputs, n, pieceTime);
+    time.advance(n, processSetup_.sampleRate);
 }
 
 // ---- stored state ---------------------------------------------------------------------------------
@@ -361,7 +397,9 @@ tresult Zentil_VST3::loadState(IBStream* state)
     // The chunk first: a refused chunk leaves everything, the program included, as it was.
     if (!plugin_->applyDataChunk(loaded.chunk.data(), static_cast<long>(loaded.chunk.size())))
         return kResultFalse;
-    plugin_->setProgram(loaded.program);
+    // A program past the end of the list (a state saved by a host that chose one) is not taken.
+    if (loaded.program >= 0 && loaded.program < description_.programs)
+        plugin_->setProgram(loaded.program);
     return kResultOk;
 }
 
@@ -411,6 +449,25 @@ bool Zentil_VST3::CB_ioChanged()
 void Zentil_VST3::CB_parameterInfoChanged(const char*)
 {
     restart(kParamTitlesChanged | kParamValuesChanged);
+}
+
+void Zentil_VST3::CB_parameterValuesChanged()
+{
+    ++valueRestarts_;
+    restart(kParamValuesChanged);
+}
+
+// Only hosts that offer the second handler keep a modified mark the plug-in can set.
+void Zentil_VST3::CB_setDirty()
+{
+    if (!componentHandler_)
+        return;
+    void* face = nullptr;
+    if (componentHandler_->queryInterface(IComponentHandler2::iid.bytes, &face) == kResultOk && face) {
+        auto* handler = static_cast<IComponentHandler2*>(face);
+        handler->setDirty(1);
+        handler->release();
+    }
 }
 
 bool Zentil_VST3::CB_setOutputLatency(int samples)

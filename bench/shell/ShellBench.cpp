@@ -1,13 +1,16 @@
 // Real-time factor of the whole plug-in object (gains, effect, limiter) driven as a host adapter drives it:
 // stereo, 48 kHz, blocks of 64 and 512 frames. "realtime_factor" is seconds of audio processed per second of
 // CPU time. The input is made before timing starts; a block only points the buses at the next part of it.
+// Beside them, in the same run, the limiter alone (settled and limiting) and its floor: a plain copy through
+// a delay as long as its look-ahead.
 // BM_SynchronisedStops runs many instances on one core that stop in the same block, as a tempo-synced
 // sequencer makes them, and reports the mean and the 99.9th-percentile block time as a share of the block
 // period.
 
 #include "tests/support/PrivateHome.h"
+#include "dsp/CSimpleStereoDelay.h"
+#include "dsp/FXLimiter.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
-#include "framework/AudioBusInformation.h"
 #include "framework/HostProcessDriver.h"
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
@@ -59,14 +62,12 @@ struct Rig {
         return plugin->getParameterProperty((std::string("#FX#kPad1FX0_") + suffix).c_str());
     }
 
-    void block()
+    // Out of line, so that a profiler counts what one block costs.
+    __attribute__((noinline)) void block()
     {
         float* ins[2] = {in[0].data() + at, in[1].data() + at};
         float* outs[2] = {out[0].data(), out[1].data()};
-        Zentil::AudioBusInformation bus(ins, 1, outs, 1, block_);
-        bus.time = time;
-        driver->process(bus);
-        time.advance(block_, kRate);
+        driver->process(ins, 1, outs, 1, block_, time);
         at += block_;
         if (at >= kInputFrames)
             at -= kInputFrames;
@@ -199,6 +200,86 @@ void BM_SynchronisedStops(benchmark::State& state)
     state.counters["worst_block_of_cycle_over_mean"] = worstPhase / (sum / double(seconds.size()));
 }
 BENCHMARK(BM_SynchronisedStops)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Music-like stereo input: a few partials under a slow swell, peaking at about `peak`.
+std::vector<float> partials(long frames, float peak, float phase)
+{
+    std::vector<float> v(static_cast<size_t>(frames));
+    for (long i = 0; i < frames; ++i) {
+        const float t = float(i) / kRate;
+        const float swell = 0.75f + 0.25f * std::sin(6.2831853f * 1.3f * t + phase);
+        const float x = 0.5f * std::sin(6.2831853f * 110.0f * t + phase) + 0.3f * std::sin(6.2831853f * 331.0f * t) +
+                        0.2f * std::sin(6.2831853f * 1213.0f * t + 2.0f * phase);
+        v[size_t(i)] = peak * swell * x;
+    }
+    return v;
+}
+
+// The limiter as the shell sets it up, fed blocks of `partials`: at 0.5 it rests below the threshold (the
+// settled path), at 3.0 it limits all the time.
+void limiterAlone(benchmark::State& state, float peak)
+{
+    const int block = int(state.range(0));
+    FXLimiter limiter;
+    limiter.setSampleRate(44100.0f);
+    limiter.setLookAhead(CDiruvudev_ZentilPlugin::kLookAheadMs);
+    limiter.setBlocksize(block);
+    limiter.setSampleRate(kRate);
+    limiter.reset();
+    limiter.setParameter(FXLimiter::kRelease, 45.0f);
+    const std::vector<float> srcL = partials(kInputFrames + block, peak, 0.0f);
+    const std::vector<float> srcR = partials(kInputFrames + block, peak, 1.0f);
+    std::vector<float> l(static_cast<size_t>(block)), r(static_cast<size_t>(block));
+    long at = 0;
+    for (auto _ : state) {
+        std::copy_n(srcL.begin() + at, block, l.begin());
+        std::copy_n(srcR.begin() + at, block, r.begin());
+        limiter.process(l.data(), r.data(), block);
+        benchmark::DoNotOptimize(l.data());
+        benchmark::DoNotOptimize(r.data());
+        at = (at + block) % kInputFrames;
+    }
+    report(state, block);
+}
+
+void BM_LimiterSettled(benchmark::State& state)
+{
+    limiterAlone(state, 0.5f);
+}
+BENCHMARK(BM_LimiterSettled)->Arg(64)->Arg(512);
+
+void BM_LimiterLimiting(benchmark::State& state)
+{
+    limiterAlone(state, 3.0f);
+}
+BENCHMARK(BM_LimiterLimiting)->Arg(64)->Arg(512);
+
+// The floor under the limiter: the same blocks copied through a delay as long as its look-ahead.
+void BM_LookAheadDelayCopy(benchmark::State& state)
+{
+    const int block = int(state.range(0));
+    FXLimiter limiter;
+    limiter.setSampleRate(kRate);
+    limiter.setLookAhead(CDiruvudev_ZentilPlugin::kLookAheadMs);
+    DSP::DELAY::CSimpleStereoDelay delay;
+    delay.setSampleRate(kRate);
+    delay.setDelaySamples(limiter.getLatencySamples());
+    const std::vector<float> srcL = partials(kInputFrames + block, 0.5f, 0.0f);
+    const std::vector<float> srcR = partials(kInputFrames + block, 0.5f, 1.0f);
+    std::vector<float> l(static_cast<size_t>(block)), r(static_cast<size_t>(block));
+    long at = 0;
+    for (auto _ : state) {
+        std::copy_n(srcL.begin() + at, block, l.begin());
+        std::copy_n(srcR.begin() + at, block, r.begin());
+        float* io[2] = {l.data(), r.data()};
+        delay.process(io, io, block);
+        benchmark::DoNotOptimize(l.data());
+        benchmark::DoNotOptimize(r.data());
+        at = (at + block) % kInputFrames;
+    }
+    report(state, block);
+}
+BENCHMARK(BM_LookAheadDelayCopy)->Arg(64)->Arg(512);
 
 } // namespace
 

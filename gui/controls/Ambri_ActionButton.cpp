@@ -141,8 +141,8 @@ CMouseEventResult Ambri_ActionButton::onMouseDown(CPoint& where, const long& but
     }
     timeStamp_ = Ambri_getTicks();
     const float v = getState() ? 1.0f : 0.0f;
+    // One message per edit: the host hears the new value only.
     if (Zentil::ParameterProperty* p = attachedProperty_) {
-        performEdit(p);
         p->setValue(v);
         performEdit(p);
     }

@@ -5,6 +5,7 @@
 #include "gui/drawing/CBitmap.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/DravixAGG.h"
+#include "gui/views/CFrame.h"
 
 #include <cmath>
 #include <cstring>
@@ -214,8 +215,10 @@ CMouseEventResult Ambri_AnimKnob::onMouseDown(CPoint& where, const long& buttons
         setDirty(true);
         return kMouseHandledNoTracking;
     }
-    if (!continuing)
-        beginEdit();
+    // The gesture opens with the first change (onMouseMoved): a click or double-click that moves nothing
+    // sends the host no empty gesture. The press still takes the focus.
+    if (!continuing && frame_)
+        frame_->setFocusView(this);
     firstDragPoint_ = where;
     lastDragPoint_ = CPoint(-1, -1);
     float start = getValue();
@@ -245,6 +248,8 @@ CMouseEventResult Ambri_AnimKnob::onMouseMoved(CPoint& where, const long& button
     CControl::setValue(std::fmin(1.0f, std::fmax(0.0f, u)));
     bounceValue();
     if (getValue() != getOldValue()) {
+        if (!isEditing())
+            beginEdit();
         Zentil::ParameterProperty* p = getAttachedProperty();
         if (stepped()) {
             const int32_t k = VerticalDrag::stepIndex(getValue(), numSteps_);
@@ -292,9 +297,9 @@ bool Ambri_AnimKnob::onWheel(const CPoint& where, const float& distance, const l
     CControl::setValue(getValue() + step);
     bounceValue();
     displayedValue_ = getValue();
-    // A turn inside a drag belongs to the drag's gesture.
-    const bool own = !isEditing();
-    if (own)
+    // A turn inside a drag belongs to the drag's gesture, which it opens when the drag has not yet.
+    const bool own = !isEditing() && !pressed_;
+    if (!isEditing())
         beginEdit();
     if (Zentil::ParameterProperty* p = getAttachedProperty()) {
         p->setValue_Normalized(getValue());

@@ -398,6 +398,9 @@ void Ambri_TextEdit::commitOrDrop(bool redraw)
             }
             if (applied && getListener())
                 getListener()->valueChanged(this);
+            // The read-out line shows the value just typed, not the one it showed before.
+            if (applied && p)
+                updateReadout();
             if (frame_)
                 frame_->setDirty(true);
         }

@@ -1,6 +1,7 @@
 #include "gui/popup/PopupMenuPainter.h"
 
 #include "gui/drawing/CFontDesc.h"
+#include "gui/popup/PopupPalette.h"
 #include "gui/popup/PopupSurface.h"
 
 #include <algorithm>
@@ -9,12 +10,7 @@ namespace Ambri {
 
 namespace {
 
-const CColor kBackground = {240, 240, 240, 255};
-const CColor kBorder = {96, 96, 96, 255};
-const CColor kText = {16, 16, 16, 255};
-const CColor kDimmed = {150, 150, 150, 255};
-const CColor kHighlight = {52, 101, 164, 255};
-const CColor kHighlightText = {255, 255, 255, 255};
+using namespace PopupPalette;
 
 constexpr double kCheckColumn = 22;
 constexpr double kArrowColumn = 20;
@@ -72,11 +68,7 @@ void PopupMenuPainter::paint(CFrame* frame, const PlatformMenu& menu, long highl
     if (!surface.resize(unsigned(size_.width()), unsigned(size_.height())))
         return;
     CDrawContext* context = surface.createContext(frame);
-    context->setFillColor(kBackground);
-    context->drawRect(size_, kDrawFilled);
-    context->setFrameColor(kBorder);
-    context->setLineWidth(1);
-    context->drawRect(CRect(0.5, 0.5, size_.right - 0.5, size_.bottom - 0.5), kDrawStroked);
+    paintPanel(context, size_);
     context->setFont(kNormalFont, kFontSize, 0);
     for (size_t i = 0; i < rows_.size() && i < menu.items.size(); ++i) {
         const PlatformMenuItem& item = menu.items[i];

@@ -151,7 +151,13 @@ void CFrame::idle()
 {
     // Marks made on other threads since the last tick become dirty rectangles here.
     ReferenceHold<CFrame> hold(this);
-    collectDirtyFromAnyThread();
+    // Read before the walk: a mark made during it raises the count again and is collected next time.
+    const uint32_t marks = CView::asyncMarkCount();
+    if (!collected_ || marks != collectedMarks_) {
+        collected_ = true;
+        collectedMarks_ = marks;
+        collectDirtyFromAnyThread();
+    }
     if (platformFrame_)
         platformFrame_->paint();
 }

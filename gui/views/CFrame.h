@@ -64,7 +64,8 @@ public:
     void invalid() override;
 
     virtual bool close() { return false; }
-    // Sets the views marked from other threads dirty, then lets the platform frame paint.
+    // Sets the views marked from other threads dirty (walking them only when any view was marked since the
+    // last walk), then lets the platform frame paint.
     virtual void idle();
     virtual void doIdleStuff() {}
     virtual uint32_t getTicks() const;
@@ -143,6 +144,8 @@ private:
     IFrame* platformFrame_ = nullptr;
     CPoint lastMousePosition_{-1, -1};
     long lastButtons_ = 0;
+    uint32_t collectedMarks_ = 0; // CView::asyncMarkCount() when the views were last walked
+    bool collected_ = false;
     Core::Threads::CriticalSection lock_;
     DrawHost drawHost_{*this};
 };

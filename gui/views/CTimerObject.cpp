@@ -5,6 +5,7 @@
 #include "platform/eventloop/EventLoop.h"
 #include "SDKs/CORE/Time.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Ambri {
@@ -42,15 +43,8 @@ public:
             item.countdown = item.reload;
         }
     }
-    void purge()
-    {
-        std::vector<CTimerListItem> kept;
-        kept.reserve(items.size());
-        for (const auto& item : items)
-            if (!checkRemoveTimerListItem(item))
-                kept.push_back(item);
-        items.swap(kept);
-    }
+    // In place: a tick with nothing removed allocates nothing.
+    void purge() { items.erase(std::remove_if(items.begin(), items.end(), checkRemoveTimerListItem), items.end()); }
 
     std::vector<CTimerListItem> items;
     Core::Threads::CriticalSection lock;

@@ -9,6 +9,8 @@
 
 namespace Ambri {
 
+std::atomic<uint32_t> CView::asyncMarks_{0};
+
 CView::CView(const CRect& size) : size_(size), mouseableArea_(size) {}
 
 CView::CView(const CView& other)

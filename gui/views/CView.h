@@ -11,6 +11,7 @@
 #include "gui/views/ViewTypes.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Ambri {
 
@@ -107,7 +108,14 @@ public:
 
     // Any thread (the audio thread included): asks for setDirty(true) at the frame's next idle. Takes no
     // lock, allocates nothing and never touches the view tree.
-    void markDirtyFromAnyThread() { asyncDirty_.store(true, std::memory_order_release); }
+    void markDirtyFromAnyThread()
+    {
+        asyncDirty_.store(true, std::memory_order_release);
+        asyncMarks_.fetch_add(1, std::memory_order_release);
+    }
+    // Marks made by any view of the process so far: a frame whose idle saw the same count has nothing to
+    // collect, and skips walking its views. Any thread.
+    static uint32_t asyncMarkCount() { return asyncMarks_.load(std::memory_order_acquire); }
     // User-interface thread (the frame's idle): true once per mark.
     bool takeDirtyFromAnyThread() { return asyncDirty_.exchange(false, std::memory_order_acq_rel); }
     // User-interface thread: what a mark from another thread turns into (setDirty(true) by default).
@@ -130,6 +138,8 @@ protected:
 
 private:
     std::atomic<bool> asyncDirty_{false};
+    // One count for the process: a view cannot reach its frame safely from another thread.
+    static std::atomic<uint32_t> asyncMarks_;
 };
 
 } // namespace Ambri

@@ -6,11 +6,14 @@
 #include "gui/views/CFrame.h"
 #include "gui/views/ReferenceHold.h"
 #include "gui/x11/Ambri_TextEditX11.h"
+#include "gui/x11/X11AlertBox.h"
+#include "gui/x11/X11AlertPresenter.h"
 #include "gui/x11/X11PopupMenu.h"
 #include "gui/x11/X11Translate.h"
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
 #include "gui/x11/XdndTarget.h"
+#include "platform/alerts/AlertPresenter.h"
 
 #include <xcb/xcb_cursor.h>
 
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 
 namespace Ambri {
@@ -58,10 +62,12 @@ CFrameX11::CFrameX11(CFrame* frame, const CRect& size, uint32_t parent, const ch
     dnd_.reset(new X11::XdndTarget(*this));
     window_->map();
     connection_->flush();
+    X11AlertPresenter::shared().frameOpened(this);
 }
 
 CFrameX11::~CFrameX11()
 {
+    X11AlertPresenter::shared().frameClosed(this);
     // A text field still open is cut loose first: it never reaches this side or its view afterwards.
     if (textEdit_)
         textEdit_->detach();
@@ -80,6 +86,11 @@ CFrameX11::~CFrameX11()
 bool CFrameX11::isOpen() const
 {
     return connection_->ok() && window_ && window_->valid();
+}
+
+bool CFrameX11::editorGone() const
+{
+    return !isOpen() || !frame_ || frame_->getNbViews() == 0;
 }
 
 uint32_t CFrameX11::window() const
@@ -261,6 +272,19 @@ void CFrameX11::runModalHook()
         modalHook_();
 }
 
+void CFrameX11::deferCopy(const xcb_generic_event_t* event)
+{
+    const uint8_t type = event->response_type & 0x7f;
+    const size_t size = std::max(sizeof(xcb_generic_event_t),
+                                 type == XCB_GE_GENERIC
+                                     ? 32 + 4 * size_t(reinterpret_cast<const xcb_ge_generic_event_t*>(event)->length)
+                                     : size_t(32));
+    if (auto* copy = static_cast<xcb_generic_event_t*>(std::malloc(size))) {
+        std::memcpy(copy, event, size);
+        defer(copy);
+    }
+}
+
 void CFrameX11::handleEvent(xcb_generic_event_t* event)
 {
     const uint8_t type = event->response_type & 0x7f;
@@ -286,6 +310,7 @@ void CFrameX11::handleEvent(xcb_generic_event_t* event)
                          X11::modifierBits(e->state));
             break;
         }
+        X11AlertPresenter::shared().frameUsed(this);
         // The editor takes the keyboard on a press, as a native view becomes first responder.
         xcb_set_input_focus(connection_->get(), XCB_INPUT_FOCUS_PARENT, window_->id(), e->time);
         const long bit = X11::buttonBit(e->detail);
@@ -360,6 +385,8 @@ void CFrameX11::handleKey(xcb_key_press_event_t* event, bool press)
     const uint32_t keysym = connection_->keysym(event->detail, event->state);
     if (keysym == 0 || X11::isModifierKeysym(keysym))
         return;
+    if (press)
+        X11AlertPresenter::shared().frameUsed(this);
     const AmbriKeyCode key = X11::createVstKeyCode(keysym, event->state);
     if (press)
         deliverKeyDown(key);
@@ -474,6 +501,20 @@ PlatformMenuChoice CFrameX11::popUpMenu(const PlatformMenuRequest& request)
     ReferenceHold<CFrameX11> hold(this);
     X11PopupMenu menu(*this, request);
     return menu.run();
+}
+
+int CFrameX11::runAlert(const Platform::Alert& alert)
+{
+    if (!isOpen() || !frame_)
+        return Platform::answerDefault(alert, "the editor window is gone, answered the default");
+    if (alert_)
+        return Platform::answerDefault(alert, "another message box is open, answered the default");
+    ReferenceHold<CFrameX11> hold(this);
+    X11AlertBox box(*this, alert);
+    alert_ = &box;
+    const int answer = box.run();
+    alert_ = nullptr;
+    return answer;
 }
 
 PlatformFileDialogResult CFrameX11::runFileDialog(const PlatformFileDialogRequest& request)

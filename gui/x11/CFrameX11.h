@@ -2,12 +2,14 @@
 // The X11 platform frame: a child window of the host's X11 window (over its own libxcb connection) that
 // shows the frame's offscreen by put-image of the rectangles that changed, turns X input into the toolkit's
 // button words, wheel turns and VST key records, sets cursors, shows pop-up menus in override-redirect
-// windows and the in-place text field in a child window (both drawn by the toolkit's renderer), serves the
-// clipboard, takes XDND drops of text and files, and runs the desktop's file dialogs.
+// windows and the in-place text field in a child window (both drawn by the toolkit's renderer), shows the
+// message boxes while it is open (X11AlertPresenter), serves the clipboard, takes XDND drops of text and
+// files, and runs the desktop's file dialogs.
 //
 // Events: the frame never owns a thread or a blocking loop. The host's run loop watches
 // getFileDescriptor() and calls pump(), or the editor's idle pumps through paint(); pump() handles what is
-// queued and returns. Only the modal pop-up menu (and a clipboard read of at most a second) wait for input.
+// queued and returns. Only the modal pop-up menu and message box (and a clipboard read of at most a second)
+// wait for input.
 //
 // Threads: user-interface thread only, for everything.
 
@@ -21,10 +23,15 @@
 #include <string>
 #include <vector>
 
+namespace Platform {
+struct Alert;
+}
+
 namespace Ambri {
 
 class CListDragContainer;
 class Ambri_TextEditX11;
+class X11AlertBox;
 
 namespace X11 {
 class ClickCounter;
@@ -41,6 +48,8 @@ public:
 
     // False when no X server could be reached; the frame then shows nothing.
     bool isOpen() const;
+    // The window is gone, or its editor closed (the frame was emptied) while a modal wait held it.
+    bool editorGone() const;
 
     bool getGlobalPosition(CPoint& position) const override;
     bool setSize(const CRect& size) override;
@@ -59,7 +68,13 @@ public:
     // Handles every queued X event without waiting.
     void pump() override;
 
-    // Called on every turn of a modal wait (menus, clipboard reads); tests inject input from here.
+    // Shows a message box over the editor window until the user answers; the button's index. 0 (the
+    // default) when the window is gone or closes meanwhile, or another box is open.
+    int runAlert(const Platform::Alert& alert);
+    // The box open now, null for none (tests find its buttons through it).
+    X11AlertBox* openAlert() const { return alert_; }
+
+    // Called on every turn of a modal wait (menus, message boxes, clipboard reads); tests inject input from here.
     void setModalHook(std::function<void()> hook) { modalHook_ = std::move(hook); }
 
     // The editor window's id; 0 when it could not be made.
@@ -75,10 +90,13 @@ public:
 
 private:
     friend class X11PopupMenu;
+    friend class X11AlertBox;
 
     void handleEvent(xcb_generic_event_t* event);
     // Events that arrive while a modal wait looks for one kind go here and are handled by the next pump.
     void defer(xcb_generic_event_t* event) { deferred_.push_back(event); }
+    // The same for an event the caller frees.
+    void deferCopy(const xcb_generic_event_t* event);
     void handleKey(xcb_key_press_event_t* event, bool press);
     void handleSelectionRequest(xcb_selection_request_event_t* event);
     void runModalHook();
@@ -94,6 +112,7 @@ private:
     std::deque<xcb_generic_event_t*> deferred_;
     std::function<void()> modalHook_;
     Ambri_TextEditX11* textEdit_ = nullptr;
+    X11AlertBox* alert_ = nullptr;
     std::string clipboard_;
     CRect size_;
     long extraButtons_ = 0; // buttons 8 and 9, which the core state word does not carry

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <poll.h>
 
 namespace Ambri {
@@ -178,16 +177,9 @@ void X11PopupMenu::handle(xcb_generic_event_t* event)
     case XCB_DESTROY_NOTIFY:
         owner_.handleEvent(event);
         return;
-    default: {
-        // Everything else is the editor's, after the menu.
-        const size_t size = type == XCB_GE_GENERIC ? 32 + 4 * size_t(reinterpret_cast<xcb_ge_generic_event_t*>(event)->length) : 32;
-        auto* copy = static_cast<xcb_generic_event_t*>(std::malloc(std::max<size_t>(size, sizeof(xcb_generic_event_t))));
-        if (copy) {
-            std::memcpy(copy, event, std::max<size_t>(size, sizeof(xcb_generic_event_t)));
-            owner_.defer(copy);
-        }
+    default:
+        owner_.deferCopy(event); // everything else is the editor's, after the menu
         return;
-    }
     }
 }
 
@@ -215,7 +207,7 @@ PlatformMenuChoice X11PopupMenu::run()
 
     while (navigator_.state() == PopupMenuNavigator::kOpen) {
         // The editor closing under the menu ends it without a choice.
-        if (!owner_.isOpen() || !owner_.getFrame()) {
+        if (owner_.editorGone()) {
             navigator_.dismiss();
             break;
         }

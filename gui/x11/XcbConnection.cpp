@@ -141,7 +141,10 @@ uint8_t XcbConnection::keycodeOf(uint32_t wanted)
 
 size_t XcbConnection::maxRequestBytes() const
 {
-    return ok() ? size_t(xcb_get_maximum_request_length(connection_)) * 4 : 0;
+    if (!ok())
+        return 0;
+    const size_t server = size_t(xcb_get_maximum_request_length(connection_)) * 4;
+    return requestLimit_ > 0 && requestLimit_ < server ? requestLimit_ : server;
 }
 
 } // namespace X11

@@ -52,8 +52,10 @@ public:
     void keyboardChanged();
 
     const PixelLayout& layout() const { return layout_; }
-    // Largest request the server takes, in bytes.
+    // Largest request the server takes, in bytes, or the smaller limit set below.
     size_t maxRequestBytes() const;
+    // A limit below the server's (0: the server's own), so a test sees a picture sent in several requests.
+    void limitRequestBytes(size_t bytes) { requestLimit_ = bytes; }
 
 private:
     void loadKeyboard();
@@ -64,6 +66,7 @@ private:
     uint16_t numLockMask_ = 0;
     bool keyboardLoaded_ = false;
     PixelLayout layout_;
+    size_t requestLimit_ = 0;
     std::map<std::string, xcb_atom_t> atoms_;
 };
 

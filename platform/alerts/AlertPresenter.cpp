@@ -8,6 +8,9 @@ namespace Platform {
 namespace {
 
 std::atomic<AlertPresenter*> gPresenter{nullptr};
+std::atomic<AlertPresenter*> gWindowPresenter{nullptr};
+
+} // namespace
 
 int answerDefault(const Alert& alert, const char* why)
 {
@@ -20,16 +23,21 @@ int answerDefault(const Alert& alert, const char* why)
     return 0;
 }
 
-} // namespace
-
 void setAlertPresenter(AlertPresenter* presenter)
 {
     gPresenter.store(presenter);
 }
 
+void setWindowAlertPresenter(AlertPresenter* presenter)
+{
+    gWindowPresenter.store(presenter);
+}
+
 int presentAlert(const Alert& alert)
 {
     AlertPresenter* presenter = gPresenter.load();
+    if (presenter == nullptr)
+        presenter = gWindowPresenter.load();
     if (presenter == nullptr)
         return answerDefault(alert, "no presenter, answered the default");
     const int answer = presenter->present(alert);

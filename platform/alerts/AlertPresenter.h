@@ -1,7 +1,11 @@
 #pragma once
-// Stand-in for modal alerts. The installed presenter answers; by default none is installed and every alert
-// answers its default button (the first one) after logging its text to stderr. Tests install a
-// QueuedAlertPresenter and fill it with the answers the user would give.
+// Stand-in for modal alerts. The installed presenter answers: first one installed with setAlertPresenter
+// (tests install a QueuedAlertPresenter and fill it with the answers the user would give), else the window
+// presenter an open editor window installs (the X11 side draws the alert over the editor); with neither,
+// every alert answers its default button (the first one) after logging its text to stderr.
+//
+// Threads: the setters and presentAlert may be called from any thread (the hooks are atomic); a presenter
+// decides itself on which threads it can show anything.
 
 #include <deque>
 #include <mutex>
@@ -31,9 +35,15 @@ public:
 
 // Installs the presenter (nullptr: the logging default). The caller keeps it alive while installed.
 void setAlertPresenter(AlertPresenter* presenter);
+// Installs the presenter of the open editor windows (nullptr: none open), used while no presenter is set
+// with setAlertPresenter. The caller keeps it alive while installed.
+void setWindowAlertPresenter(AlertPresenter* presenter);
 
 // Shows the alert through the installed presenter; an answer outside the buttons counts as the default.
 int presentAlert(const Alert& alert);
+
+// What happens without a presenter: logs the alert and why it was not shown to stderr, answers 0 (the default).
+int answerDefault(const Alert& alert, const char* why);
 
 // Answers from a queue; an empty queue answers the default button and logs like the default presenter.
 class QueuedAlertPresenter : public AlertPresenter {

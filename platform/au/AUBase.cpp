@@ -156,24 +156,41 @@ void AUBase::DoCleanup()
     initialized_ = false;
 }
 
+bool findPropertyShape(const AUPropertyShape* table, size_t count, AudioUnitPropertyID id, AudioUnitScope scope,
+                       uint32_t& size, bool& writable)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const AUPropertyShape& row = table[i];
+        if (row.id != id)
+            continue;
+        if (row.globalOnly && scope != kAudioUnitScope_Global)
+            return false;
+        size = row.size;
+        writable = row.writable;
+        return true;
+    }
+    return false;
+}
+
 OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                          uint32_t& size, bool& writable)
 {
+    static const AUPropertyShape kFixed[] = {
+        {kAudioUnitProperty_ClassInfo, sizeof(CFPropertyListRef), true, false},
+        {kAudioUnitProperty_ParameterInfo, sizeof(AudioUnitParameterInfo), false, false},
+        {kAudioUnitProperty_MaximumFramesPerSlice, sizeof(uint32_t), true, false},
+        {kAudioUnitProperty_HostCallbacks, sizeof(HostCallbackInfo), true, false},
+    };
     writable = false;
-    switch (id) {
-    case kAudioUnitProperty_ClassInfo:
-        size = sizeof(CFPropertyListRef);
-        writable = true;
+    if (findPropertyShape(kFixed, id, scope, size, writable))
         return noErr;
+    switch (id) {
     case kAudioUnitProperty_ParameterList: {
         uint32_t count = 0;
         const OSStatus status = GetParameterList(scope, nullptr, count);
         size = count * sizeof(AudioUnitParameterID);
         return status;
     }
-    case kAudioUnitProperty_ParameterInfo:
-        size = sizeof(AudioUnitParameterInfo);
-        return noErr;
     case kAudioUnitProperty_StreamFormat:
         if (scope == kAudioUnitScope_Global || !GetElement(scope, element))
             return kAudioUnitErr_InvalidElement;
@@ -195,18 +212,10 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
         size = n * sizeof(AUChannelInfo);
         return n ? noErr : kAudioUnitErr_InvalidProperty;
     }
-    case kAudioUnitProperty_MaximumFramesPerSlice:
-        size = sizeof(uint32_t);
-        writable = true;
-        return noErr;
     case kAudioUnitProperty_SetRenderCallback:
         if (scope != kAudioUnitScope_Input || !GetInput(element))
             return kAudioUnitErr_InvalidElement;
         size = sizeof(AURenderCallbackStruct);
-        writable = true;
-        return noErr;
-    case kAudioUnitProperty_HostCallbacks:
-        size = sizeof(HostCallbackInfo);
         writable = true;
         return noErr;
     default:

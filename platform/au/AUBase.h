@@ -13,6 +13,26 @@
 #include <memory>
 #include <vector>
 
+// One row of a table of properties whose info never varies: the size, whether the host may write it, and
+// whether only the global scope has it.
+struct AUPropertyShape {
+    AudioUnitPropertyID id;
+    uint32_t size;
+    bool writable;
+    bool globalOnly;
+};
+
+// The info answer of such a table: true, with size and writable set, for a listed property asked in a scope
+// that has it; false, nothing written, otherwise.
+bool findPropertyShape(const AUPropertyShape* table, size_t count, AudioUnitPropertyID id, AudioUnitScope scope,
+                       uint32_t& size, bool& writable);
+template <size_t N>
+bool findPropertyShape(const AUPropertyShape (&table)[N], AudioUnitPropertyID id, AudioUnitScope scope,
+                       uint32_t& size, bool& writable)
+{
+    return findPropertyShape(table, N, id, scope, size, writable);
+}
+
 class AUElement {
 public:
     AUElement();

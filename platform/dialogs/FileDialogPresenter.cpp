@@ -1,5 +1,7 @@
 #include "platform/dialogs/FileDialogPresenter.h"
 
+#include "platform/text/HexDigit.h"
+
 #include <atomic>
 
 namespace Platform {
@@ -7,17 +9,6 @@ namespace Platform {
 namespace {
 
 std::atomic<FileDialogPresenter*> gPresenter{nullptr};
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 

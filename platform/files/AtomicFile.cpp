@@ -1,6 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
-#include <atomic>
+#include "platform/files/TemporaryFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,10 +13,62 @@ namespace Platform {
 
 namespace {
 
-std::atomic<unsigned> gTempCounter{0};
+constexpr int kMaxLinkHops = 40;
 
-bool writeAll(int fd, const unsigned char* data, size_t size)
+// The folder part of `path` (with its trailing '/', empty for a bare name) and the name after it.
+void splitPath(const std::string& path, std::string& folder, std::string& name)
 {
+    const size_t slash = path.find_last_of('/');
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A link whose chain ends at a missing name: the file to create there, in the folder the chain leads into.
+bool missingEndOfLinks(std::string current, std::string& target)
+{
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st;
+        std::string folder, name;
+        splitPath(current, folder, name);
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                return false;
+            if (name.empty() || name == "." || name == "..") {
+                errno = EISDIR;
+                return false;
+            }
+            char* realFolder = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+            if (realFolder == nullptr)
+                return false; // the folder the link leads into is missing too
+            const std::string base(realFolder);
+            std::free(realFolder);
+            target = (base == "/" ? base : base + "/") + name;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            errno = ENOENT; // a missing folder part on the way
+            return false;
+        }
+        char text[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), text, sizeof text);
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) >= sizeof text || n == 0) {
+            errno = n == 0 ? ENOENT : ENAMETOOLONG;
+            return false;
+        }
+        const std::string next(text, static_cast<size_t>(n));
+        current = next[0] == '/' ? next : folder + next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+} // namespace
+
+bool writeAll(int fd, const void* bytes, size_t size)
+{
+    const unsigned char* data = static_cast<const unsigned char*>(bytes);
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -33,21 +86,20 @@ bool writeAll(int fd, const unsigned char* data, size_t size)
     return true;
 }
 
-// The file a symbolic link names, so that the link itself survives the rename.
-std::string resolveTarget(const std::string& path)
+bool resolveWriteTarget(const std::string& path, std::string& target)
 {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr)
-        return path;
-    std::string result(real);
-    std::free(real);
-    return result;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        target = path;
+        return true;
+    }
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+        return true;
+    }
+    return errno == ENOENT && missingEndOfLinks(path, target);
 }
-
-} // namespace
 
 bool replaceFileContents(const std::string& requested, const void* data, size_t size)
 {
@@ -55,7 +107,9 @@ bool replaceFileContents(const std::string& requested, const void* data, size_t 
         errno = EINVAL;
         return false;
     }
-    const std::string path = resolveTarget(requested);
+    std::string path;
+    if (!resolveWriteTarget(requested, path))
+        return false;
     // Only a regular file is ever replaced: a folder, device, FIFO or socket under the name (or behind its
     // link) stays as it is, and nothing is opened on it.
     struct stat target;
@@ -63,28 +117,15 @@ bool replaceFileContents(const std::string& requested, const void* data, size_t 
         errno = S_ISDIR(target.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string folder, base;
+    splitPath(path, folder, base);
     if (base.empty()) {
         errno = EISDIR;
         return false;
     }
-    if (base.size() > 200)
-        base.clear(); // keep the temporary name within NAME_MAX
-
-    int fd = -1;
-    std::string temp;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
-               std::to_string(gTempCounter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
+    TemporaryFile temp;
+    if (!temp.create(folder, base, "tmp", 0666))
         return false;
-
     struct stat old;
     bool ok = true;
     if (::stat(path.c_str(), &old) == 0) {
@@ -92,25 +133,13 @@ bool replaceFileContents(const std::string& requested, const void* data, size_t 
             errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
             ok = false;
         } else {
-            ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+            ok = ::fchmod(temp.fd(), old.st_mode & 07777) == 0;
         }
     }
-    ok = ok && writeAll(fd, static_cast<const unsigned char*>(data), size);
-    ok = ok && ::fsync(fd) == 0;
-    int why = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        why = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = why;
-        return false;
-    }
+    ok = ok && writeAll(temp.fd(), data, size) && temp.finish() && ::rename(temp.path().c_str(), path.c_str()) == 0;
+    if (!ok)
+        return false; // the temporary file goes, errno stays
+    temp.placed();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/folders/FolderLookup.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace Platform {
@@ -18,15 +20,21 @@ bool absoluteEnv(const char* name, std::string& out)
     return true;
 }
 
-bool underHome(const char* relative, std::string& out)
+// `relative` under an absolute home folder; false for a home that is not absolute.
+bool joinHome(std::string home, const std::string& relative, std::string& out)
 {
-    std::string home;
-    if (!absoluteEnv("HOME", home))
+    if (home.empty() || home[0] != '/')
         return false;
     while (home.size() > 1 && home.back() == '/')
         home.pop_back();
-    out = home == "/" ? "/" + std::string(relative) : home + "/" + relative;
+    out = home == "/" ? "/" + relative : home + "/" + relative;
     return true;
+}
+
+bool underHome(const char* relative, std::string& out)
+{
+    std::string home;
+    return absoluteEnv("HOME", home) && joinHome(home, relative, out);
 }
 
 bool isFolder(const std::string& path)
@@ -35,30 +43,23 @@ bool isFolder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The XDG_DOWNLOAD_DIR line of user-dirs.dirs: XDG_DOWNLOAD_DIR="$HOME/Downloads" or an absolute path.
+// The settings file is small; a longer one, or a longer line, is not a settings file of the desktop's own.
+constexpr size_t kMaxUserDirsFile = 64 * 1024;
+constexpr size_t kMaxUserDirsLine = 4096;
+
+// The download folder of user-dirs.dirs: a FIFO, device or oversized file under that name is not read.
 bool downloadsFromUserDirs(std::string& out)
 {
     std::string file;
     if (!absoluteEnv("XDG_CONFIG_HOME", file) && !underHome(".config", file))
         return false;
-    std::ifstream in(file + "/user-dirs.dirs");
-    std::string line;
-    const std::string key = "XDG_DOWNLOAD_DIR=\"";
-    while (std::getline(in, line)) {
-        if (line.compare(0, key.size(), key) != 0)
-            continue;
-        const size_t end = line.find('"', key.size());
-        if (end == std::string::npos)
-            return false;
-        const std::string value = line.substr(key.size(), end - key.size());
-        if (value.compare(0, 6, "$HOME/") == 0)
-            return underHome(value.c_str() + 6, out);
-        if (value.empty() || value[0] != '/')
-            return false;
-        out = value;
-        return true;
-    }
-    return false;
+    std::string text;
+    bool whole = false;
+    if (!readRegularFile((file + "/user-dirs.dirs").c_str(), kMaxUserDirsFile, text, &whole) || !whole)
+        return false;
+    std::string home;
+    absoluteEnv("HOME", home);
+    return downloadFolderFromUserDirs(text.data(), text.size(), home, out);
 }
 
 bool downloadsFolder(std::string& out)
@@ -69,6 +70,36 @@ bool downloadsFolder(std::string& out)
 }
 
 } // namespace
+
+bool downloadFolderFromUserDirs(const char* text, size_t length, const std::string& home, std::string& out)
+{
+    static const char kKey[] = "XDG_DOWNLOAD_DIR=\"";
+    const size_t keyLength = sizeof kKey - 1;
+    size_t start = 0;
+    while (text != nullptr && start < length) {
+        const char* newline = static_cast<const char*>(std::memchr(text + start, '\n', length - start));
+        const size_t end = newline ? static_cast<size_t>(newline - text) : length;
+        const char* line = text + start;
+        const size_t lineLength = end - start;
+        start = end + 1;
+        if (lineLength > kMaxUserDirsLine || lineLength < keyLength || std::memcmp(line, kKey, keyLength) != 0)
+            continue;
+        const char* value = line + keyLength;
+        const char* quote = static_cast<const char*>(std::memchr(value, '"', lineLength - keyLength));
+        if (quote == nullptr)
+            return false;
+        const std::string path(value, static_cast<size_t>(quote - value));
+        if (path.find('\0') != std::string::npos)
+            return false;
+        if (path.compare(0, 6, "$HOME/") == 0)
+            return joinHome(home, path.substr(6), out);
+        if (path.empty() || path[0] != '/')
+            return false;
+        out = path;
+        return true;
+    }
+    return false;
+}
 
 bool findFolder(int kind, std::string& path)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in for the system's folder lookups: where the desktop and the application-support folders are.
 
+#include <cstddef>
 #include <string>
 
 namespace Platform {
@@ -18,5 +19,10 @@ enum FolderKind {
 // False, with `path` empty, for an unknown kind or when neither the variable nor an absolute HOME is set.
 // The folder is not required to exist and is not created.
 bool findFolder(int kind, std::string& path);
+
+// The download folder named in the text of the desktop's user-dirs.dirs: the first XDG_DOWNLOAD_DIR="..."
+// line, its value either "$HOME/..." (joined to `home`, which must be absolute) or an absolute path. Lines
+// longer than 4096 bytes are skipped. False when there is no such line or its value is not usable.
+bool downloadFolderFromUserDirs(const char* text, size_t length, const std::string& home, std::string& out);
 
 } // namespace Platform

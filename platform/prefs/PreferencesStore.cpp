@@ -63,24 +63,10 @@ private:
 // Reads the whole file; a missing file is an empty domain. Anything but a regular file is not read.
 bool readFile(const std::string& path, std::string& contents)
 {
-    contents.clear();
-    FileDescriptor fd(openRegularFile(path.c_str()));
-    if (fd.get() < 0)
+    bool whole = false;
+    if (!readRegularFile(path.c_str(), kMaxFileSize, contents, &whole))
         return errno == ENOENT;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (contents.size() + static_cast<size_t>(n) > kMaxFileSize)
-            return false;
-        contents.append(buffer, static_cast<size_t>(n));
-    }
+    return whole;
 }
 
 void appendEscaped(std::string& out, const std::string& text)

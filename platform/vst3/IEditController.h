@@ -56,6 +56,19 @@ protected:
     ~IComponentHandler() = default;
 };
 
+// What a host may offer besides the component handler: the project's modified mark and group edits.
+class IComponentHandler2 : public FUnknown {
+public:
+    virtual tresult setDirty(TBool state) = 0;
+    virtual tresult requestOpenEditor(FIDString name) = 0;
+    virtual tresult startGroupEdit() = 0;
+    virtual tresult finishGroupEdit() = 0;
+    static constexpr Vst3Uid iid = Vst3Uid::make(0xF040B4B3, 0xA36045EC, 0xABCDC045, 0xB4D5A2CC);
+
+protected:
+    ~IComponentHandler2() = default;
+};
+
 class IEditController : public IPluginBase {
 public:
     virtual tresult setComponentState(IBStream* state) = 0;

@@ -7,6 +7,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PluginState.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/SequencerState.h"
 #include "tools/aax_testhost/AaxTestHost.h"
 #include "gui/views/CAmbriselEditor.h"
 
@@ -276,13 +277,19 @@ TEST_F(AaxInstance, DamagedOrForeignChunksAreRefusedAndChangeNothing)
     }
 }
 
+// The second instance runs its sequencer at the host's 600 BPM, so a batch that loses the host's position or
+// tempo sounds different.
 TEST_F(AaxInstance, BatchedProcessingMatchesThePlugInDrivenDirectly)
 {
     constexpr int kFrames = 512, kBlocks = 24;
     const float lengths[] = {0.1f, 0.3f, 0.6f};
+    const std::vector<char> sequenced = TestSupport::sequencerState();
+    controller.transport.tempo = 600.0;
     std::vector<std::unique_ptr<Instance>> instances;
     for (float l : lengths) {
         instances.push_back(std::make_unique<Instance>(collection.effects[0], controller));
+        if (instances.size() == 2)
+            ASSERT_TRUE(pluginOf(*instances.back())->applyDataChunk(sequenced.data(), long(sequenced.size())));
         instances.back()->parameters()->UpdateParameterNormalizedValue(kLengthID, l, 1);
     }
     // The same plug-in driven directly, one per instance.
@@ -290,6 +297,8 @@ TEST_F(AaxInstance, BatchedProcessingMatchesThePlugInDrivenDirectly)
     std::vector<std::unique_ptr<Zentil::HostProcessDriver>> drivers;
     for (float l : lengths) {
         direct.emplace_back(createZentilInstance(nullptr, 0));
+        if (direct.size() == 2)
+            ASSERT_TRUE(direct.back()->applyDataChunk(sequenced.data(), long(sequenced.size())));
         direct.back()->getParameterProperty(kLengthID)->setValue_Normalized(l);
         drivers.push_back(std::make_unique<Zentil::HostProcessDriver>(*direct.back()));
         ASSERT_TRUE(drivers.back()->setup(controller.sampleRate, 1024));
@@ -298,7 +307,7 @@ TEST_F(AaxInstance, BatchedProcessingMatchesThePlugInDrivenDirectly)
     const AAX::CProcessProc proc = stereoProcess(collection.effects[0]);
     ASSERT_NE(proc, nullptr);
     const Signal signal(kFrames * kBlocks);
-    bool lengthsDiffer = false;
+    bool lengthsDiffer = false, sequencerActed = false;
     std::vector<std::vector<float>> out(6, std::vector<float>(kFrames)), ref(6, std::vector<float>(kFrames));
     for (int b = 0; b < kBlocks; ++b) {
         const float stop = b >= 4 ? 1.0f : 0.0f;
@@ -318,7 +327,7 @@ TEST_F(AaxInstance, BatchedProcessingMatchesThePlugInDrivenDirectly)
             direct[k]->getParameterProperty(kStopID)->setValue_Normalized(stop);
             float* o[2] = {ref[2 * k].data(), ref[2 * k + 1].data()};
             Zentil::AudioBusInformation bus(in, 1, o, 1, kFrames);
-            bus.time.tempo = 120.0f;
+            bus.time.tempo = 600.0f;
             bus.time.playing = true;
             bus.time.samplePosition = double(b) * kFrames;
             drivers[k]->process(bus);
@@ -327,9 +336,11 @@ TEST_F(AaxInstance, BatchedProcessingMatchesThePlugInDrivenDirectly)
             for (int i = 0; i < kFrames; ++i)
                 ASSERT_FLOAT_EQ(out[c][size_t(i)], ref[c][size_t(i)]) << "block " << b << " channel " << c << " " << i;
         lengthsDiffer = lengthsDiffer || out[0] != out[4];
+        sequencerActed = sequencerActed || (b < 4 && out[0] != out[2]);
     }
-    // The lengths really gave different results.
+    // The lengths really gave different results, and the steps stopped the tape before the automation did.
     EXPECT_TRUE(lengthsDiffer);
+    EXPECT_TRUE(sequencerActed);
 }
 
 TEST_F(AaxInstance, ProcessingNeverAllocatesAndSkipsContextsWithoutAnInstance)
@@ -427,9 +438,11 @@ TEST_F(AaxInstance, GuiOpensTheEditorAndSizesTheContainerOnce)
     auto* editor = new SizedEditor(pluginOf(instance), 700, 500);
     pluginOf(instance)->setEditor(editor);
     ViewContainer container(AAX::kViewContainerNativeView);
+    ASSERT_TRUE(editor->getHostViewFlag());
     AAX::IEffectGUI* gui = instance.openGUI(&container);
     ASSERT_NE(gui, nullptr);
     EXPECT_TRUE(editor->isOpen());
+    EXPECT_FALSE(editor->getHostViewFlag()) << "the AAX view clears the host-view flag";
     AAX::Point size{0, 0};
     gui->GetViewSize(&size);
     EXPECT_EQ(size.horz, 700.0f);

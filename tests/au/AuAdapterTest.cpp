@@ -8,10 +8,13 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PluginState.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/SequencerState.h"
+#include "tests/support/StateGuards.h"
 #include "tools/au_testhost/AuTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -205,6 +208,7 @@ TEST(AuUnit, WithoutSyncAHostValueIsAppliedOnce)
     Unit unit;
     ASSERT_EQ(unit.initialize(), noErr);
     Zentil::ZentilOS* plugin = pluginOf(unit);
+    TestSupport::SyncResolutionGuard restore;
     plugin->setAutomationSyncResolution(Zentil::kAutomationSyncOff);
     Zentil::ParameterProperty* length = plugin->getParameterProperty(kLengthID);
     ASSERT_EQ(unit.setParameter(idOf(unit, kLengthID), 0.25f), noErr);
@@ -291,37 +295,57 @@ protected:
     Unit unit;
 };
 
+// The sequencer is on and the host's timeline runs at 600 BPM from sample 3000, so a render that loses the
+// host's time or tempo, or is a block behind, sounds different; the host's stop lands on the automation grid.
 TEST_F(AuRender, MatchesThePlugInDrivenDirectlyWithAutomation)
 {
     const std::vector<float> left = sine(kFrames * 20, 0.03f, 0.5f), right = sine(kFrames * 20, 0.011f, 0.4f);
     unit.connectInput(&left, &right);
     std::unique_ptr<Zentil::ZentilOS> direct(createZentilInstance(nullptr, 0));
+    const std::vector<char> sequenced = TestSupport::sequencerState();
+    ASSERT_TRUE(direct->applyDataChunk(sequenced.data(), long(sequenced.size())));
+    ASSERT_TRUE(pluginOf(unit)->applyDataChunk(sequenced.data(), long(sequenced.size())));
     Zentil::HostProcessDriver driver(*direct);
     ASSERT_TRUE(driver.setup(44100.0, kFrames));
     driver.activate();
+    AuTestHost::HostTime host;
+    host.beat = host.transport = true;
+    host.tempo = 600.0;
+    unit.useHostTime(&host);
+    // The host's values land on the 1/16 grid of its timeline, as the driver's queued ones do.
+    TestSupport::SyncResolutionGuard restore;
+    direct->setAutomationSyncResolution(Zentil::kAutomationSync16);
 
     std::vector<float> outL, outR, refL(kFrames), refR(kFrames);
-    bool differs = false;
+    const long latency = direct->getOutputLatency();
+    ASSERT_GT(latency, 0);
+    float changed = 0.0f;
     for (uint32_t b = 0; b < 20; ++b) {
+        const double position = 3000.0 + double(b) * kFrames;
+        host.sampleInTimeLine = position;
+        host.beatPosition = position / 44100.0 * host.tempo / 60.0;
         const float stop = b >= 5 && b < 14 ? 1.0f : 0.0f;
         ASSERT_EQ(unit.setParameter(idOf(unit, kStopID), stop), noErr);
-        direct->getParameterProperty(kStopID)->setValue_Normalized(stop);
+        direct->addSyncParameterSetEvent(direct->getParameterProperty(kStopID), stop, 0);
         ASSERT_EQ(unit.render(kFrames, outL, outR), noErr);
         float* in[2] = {const_cast<float*>(left.data()) + b * kFrames, const_cast<float*>(right.data()) + b * kFrames};
         float* out[2] = {refL.data(), refR.data()};
         Zentil::AudioBusInformation bus(in, 1, out, 1, int(kFrames));
-        bus.time.tempo = 10.0f;
+        bus.time.tempo = float(host.tempo);
+        bus.time.ppqPosition = host.beatPosition;
         bus.time.playing = true;
-        bus.time.transportChanged = true;
-        bus.time.samplePosition = double(b) * kFrames;
+        bus.time.samplePosition = position;
         driver.process(bus);
         for (uint32_t i = 0; i < kFrames; ++i) {
             ASSERT_FLOAT_EQ(outL[i], refL[i]) << "block " << b << " frame " << i;
             ASSERT_FLOAT_EQ(outR[i], refR[i]) << "block " << b << " frame " << i;
-            differs = differs || std::fabs(outL[i] - left[b * kFrames + i]) > 1e-3f;
+            // Against the input the plug-in's latency ago, so a render that only passes audio through fails.
+            const long at = long(b * kFrames + i) - latency;
+            const float dry = at >= 0 ? left[size_t(at)] : 0.0f;
+            changed = std::max(changed, std::fabs(outL[i] - dry));
         }
     }
-    EXPECT_TRUE(differs); // the stop did something
+    EXPECT_GT(changed, 0.1f); // the steps and the stop did something
 }
 
 TEST_F(AuRender, RefusesWhatItCannotRenderCleanly)
@@ -498,8 +522,15 @@ TEST(AuEditor, DispatcherAnswersOnlyItsOpcodes)
     int w = 0, h = 0;
     EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(nullptr, kEditorGetSize, nullptr, &w, &h), 0);
     pluginOf(unit)->setEditor(new SizedEditor(pluginOf(unit)));
-    for (int opcode : {0, 5, 6})
+    for (int opcode : {0, 6})
         EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, opcode, nullptr, &w, &h), 0) << opcode;
+    // 5 writes the editor's host-view flag: from the value given, else it sets it.
+    Ambri::CAmbriselEditor* editor = pluginOf(unit)->getEditor();
+    int off = 0;
+    EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorSetHostView, nullptr, &off, nullptr), 1);
+    EXPECT_FALSE(editor->getHostViewFlag());
+    EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorSetHostView, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(editor->getHostViewFlag());
     EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorSetFrameSize, nullptr, &w, nullptr), 0);
     EXPECT_EQ(ZENTIL_AU_IPluginEditorDispatcher(plugin, kEditorGetSize, nullptr, &w, &h), 1);
     EXPECT_EQ(w, 700);
@@ -512,10 +543,12 @@ TEST(AuEditor, ViewOpensResizesAndClosesTheEditorOnce)
     auto* editor = new SizedEditor(pluginOf(unit));
     pluginOf(unit)->setEditor(editor);
     int parent = 0, other = 0;
+    editor->setHostViewFlag(false);
     {
         ZentilAUEditorView view(unit.instance(), &parent, 100, 100);
         ASSERT_TRUE(view.valid());
         EXPECT_TRUE(view.isAttached());
+        EXPECT_TRUE(editor->getHostViewFlag()) << "the view sets the flag as it attaches";
         EXPECT_TRUE(editor->isOpen());
         EXPECT_EQ(view.width(), 700);
         EXPECT_EQ(view.height(), 500);

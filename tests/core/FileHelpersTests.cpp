@@ -299,6 +299,54 @@ TEST_F(FileSystemTest, SaveBufferNeverReplacesWhatIsNotARegularFile)
     EXPECT_EQ(expected, names);
 }
 
+// A link that leads to no file yet is kept: a chain of links (relative ones too) is followed to the missing
+// name and the file is made there; a chain into a missing folder or one without end writes nothing.
+TEST_F(FileSystemTest, SaveBufferKeepsLinksThatLeadNowhereYet)
+{
+    ASSERT_EQ(1, Core::File::mkDirRecursive(at("into/sub").c_str()));
+    ASSERT_EQ(0, ::symlink("into/sub/file", at("relative").c_str()));
+    ASSERT_EQ(0, ::symlink("relative", at("second").c_str()));
+    ASSERT_EQ(0, ::symlink("sub/other", at("into/inner").c_str()));
+    ASSERT_EQ(0, ::symlink(at("into/inner").c_str(), at("through").c_str()));
+    ASSERT_EQ(0, ::symlink("missing/file", at("nowhere").c_str()));
+    ASSERT_EQ(0, ::symlink("loop-b", at("loop-a").c_str()));
+    ASSERT_EQ(0, ::symlink("loop-a", at("loop-b").c_str()));
+    const struct {
+        const char* link;
+        const char* written; // where the bytes land; null when the write must fail
+        int expectedErrno;
+    } rows[] = {
+        {"relative", "into/sub/file", 0},
+        {"second", "into/sub/file", 0},
+        {"through", "into/sub/other", 0},
+        {"nowhere", nullptr, ENOENT},
+        {"loop-a", nullptr, ELOOP},
+    };
+    char bytes[] = "kept";
+    for (const auto& row : rows) {
+        char before[4096] = {};
+        ASSERT_GT(::readlink(at(row.link).c_str(), before, sizeof before - 1), 0) << row.link;
+        errno = 0;
+        const int result = saveBufferToFile(at(row.link).c_str(), bytes, 4);
+        const int why = errno;
+        char after[4096] = {};
+        EXPECT_GT(::readlink(at(row.link).c_str(), after, sizeof after - 1), 0) << row.link << " is a link still";
+        EXPECT_STREQ(before, after) << row.link;
+        if (row.written) {
+            EXPECT_EQ(1, result) << row.link;
+            EXPECT_EQ("kept", TestSupport::readFile(at(row.written))) << row.link;
+            ASSERT_EQ(0, ::unlink(at(row.written).c_str()));
+        } else {
+            EXPECT_EQ(0, result) << row.link;
+            EXPECT_EQ(row.expectedErrno, why) << row.link;
+        }
+    }
+    EXPECT_FALSE(TestSupport::exists(at("missing")));
+    std::vector<std::string> names = TestSupport::listNames(home.root());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"into", "loop-a", "loop-b", "nowhere", "relative", "second", "through"}), names);
+}
+
 // Lowers the file-size limit so that writes fail part-way, like a full disk, and restores it afterwards.
 class FileSizeLimit {
 public:

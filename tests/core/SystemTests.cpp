@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,20 @@ TEST_F(SystemTest, RevealPassesTheFolderAsOneArgument)
         EXPECT_EQ("xdg-open", call.program);
         EXPECT_EQ(std::vector<std::string>{folder}, call.args);
     }
+}
+
+// With no xdg-open on PATH the real runner cannot start it, and the caller learns that it is missing.
+TEST_F(SystemTest, RevealWithoutAnOpenerSaysSo)
+{
+    Platform::setProcessRunner(nullptr);
+    const std::string empty = home.root() + "/empty-bin";
+    ASSERT_EQ(1, Core::File::mkDirRecursive(empty.c_str()));
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", empty.c_str(), 1);
+    const int result = Core::System::revealFolder(home.root().c_str());
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(Core::System::kRevealNoOpener, result);
 }
 
 TEST_F(SystemTest, CommandLinesOtherThanARevealRunNothing)

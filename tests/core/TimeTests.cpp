@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 uint32_t gFakeTicks = 0;
 uint32_t fakeTicks()
@@ -34,9 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TicksTest,
                                            TickCase{4294967, 71582783}, TickCase{4294968, 71582800},
                                            TickCase{0xFFFFFFFFu, 2863311514u}));
 
+// After a sleep of 100 ms the real clock has moved on by at least that, less one 60 Hz tick of rounding.
 TEST(Ticks, RealClockAdvances)
 {
     const uint32_t a = Core::Time::getTicks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const uint32_t b = Core::Time::getTicks();
-    EXPECT_GE(b, a);
+    EXPECT_GE(b - a, 100u - 17u) << a << " then " << b;
+    EXPECT_LT(b - a, 0x80000000u) << "never backwards";
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,3 +126,28 @@ TEST(BufferHelpers, CopyStereoAndCoreExtremes)
 }
 
 } // namespace
+
+// The input copy silences non-finite samples wherever they sit (vector part or tail, first or last) and, when
+// asked, measures the largest magnitude of what it copied.
+TEST(BufferHelpers, CopyFiniteSilencesNonFiniteAndMeasuresThePeak)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> in = {nan, 0.25f, -0.75f, -0.0f, inf, 0.5f, -inf, 1e-30f, 3e38f, -0.9f, nan};
+    const std::vector<float> expected = {0.0f, 0.25f, -0.75f, -0.0f, 0.0f, 0.5f, 0.0f, 1e-30f, 3e38f, -0.9f, 0.0f};
+    for (size_t n : {size_t(11), size_t(8), size_t(3)}) {
+        std::vector<float> out(n, 7.0f);
+        DSP::BufferMath::copyFinite(in.data(), out.data(), long(n));
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(out[i], expected[i]) << n << " " << i;
+        std::vector<float> measured(n, 7.0f);
+        const float peak = DSP::BufferMath::copyFiniteWithPeak(in.data(), measured.data(), long(n));
+        EXPECT_EQ(measured, out);
+        EXPECT_EQ(peak, n > 8 ? 3e38f : 0.75f) << n;
+    }
+    std::vector<float> same = in; // in place
+    EXPECT_EQ(DSP::BufferMath::copyFiniteWithPeak(same.data(), same.data(), 4), 0.75f);
+    EXPECT_EQ(same[0], 0.0f);
+    EXPECT_EQ(std::signbit(same[3]), true);
+    EXPECT_EQ(DSP::BufferMath::copyFiniteWithPeak(in.data(), same.data(), 0), 0.0f);
+}

@@ -193,4 +193,80 @@ TEST(StereoDelay, DelaysBothChannelsAndReportsLeftLength)
     EXPECT_EQ(delay.getDelayTimeSamples(), 176);
 }
 
+// Whole blocks through the delays give what sample-by-sample reference models give, for blocks shorter
+// and longer than the delay, ring wrap-arounds at every offset, in place and into separate buffers.
+struct BlockCase {
+    long delay;
+    std::vector<int> pieces;
+    bool inPlace;
+};
+
+class DelayBlocks : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(DelayBlocks, MatchSampleBySample)
+{
+    const BlockCase& c = GetParam();
+    DSP::DELAY::CSimpleStereoDelay stereo;
+    DSP::DELAY::CSimpleMonoDelay referenceL, referenceR;
+    stereo.setDelaySamples(c.delay);
+    referenceL.setDelay_Samples(c.delay);
+    referenceR.setDelay_Samples(c.delay);
+    CSimpleDelay latency(600);
+    latency.setDelay(static_cast<int>(c.delay));
+    std::vector<float> ringL(static_cast<size_t>(c.delay), 0.0f), ringR(ringL); // model of the latency delay
+    size_t position = 0;
+
+    float next = 1.0f;
+    for (size_t k = 0; k < 60; ++k) {
+        const int n = c.pieces[k % c.pieces.size()];
+        Samples l(static_cast<size_t>(n)), r(l.size());
+        for (size_t i = 0; i < l.size(); ++i) {
+            l[i] = next;
+            r[i] = -2.0f * next;
+            next += 1.0f;
+        }
+        Samples expectL, expectR, latencyL, latencyR;
+        for (size_t i = 0; i < l.size(); ++i) {
+            expectL.push_back(referenceL.processReplace(l[i]));
+            expectR.push_back(referenceR.processReplace(r[i]));
+            latencyL.push_back(ringL[position]);
+            latencyR.push_back(ringR[position]);
+            ringL[position] = l[i];
+            ringR[position] = r[i];
+            position = (position + 1) % ringL.size();
+        }
+
+        Samples sl = l, sr = r, ol(l.size(), 99.0f), orr(l.size(), 99.0f);
+        float* in[2] = {sl.data(), sr.data()};
+        float* separate[2] = {ol.data(), orr.data()};
+        stereo.process(in, c.inPlace ? in : separate, n);
+        EXPECT_EQ(c.inPlace ? sl : ol, expectL) << "piece " << k;
+        EXPECT_EQ(c.inPlace ? sr : orr, expectR) << "piece " << k;
+
+        // The latency delay: fed without output every third piece (it keeps the same ring), else read.
+        Samples ll = l, lr = r, lo(l.size(), 99.0f), lro(l.size(), 99.0f);
+        if (k % 3 == 2) {
+            latency.process_no_output(ll.data(), lr.data(), n);
+            EXPECT_EQ(ll, l);
+        } else if (c.inPlace) {
+            latency.process(ll.data(), lr.data(), ll.data(), lr.data(), n);
+            EXPECT_EQ(ll, latencyL) << "piece " << k;
+            EXPECT_EQ(lr, latencyR) << "piece " << k;
+        } else {
+            latency.process(ll.data(), lr.data(), lo.data(), lro.data(), n);
+            EXPECT_EQ(lo, latencyL) << "piece " << k;
+            EXPECT_EQ(lro, latencyR) << "piece " << k;
+            EXPECT_EQ(ll, l);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DelayBlocks,
+                         ::testing::Values(BlockCase{97, {64}, true}, BlockCase{97, {64}, false},
+                                           BlockCase{5, {1, 3, 5, 6, 11, 2}, true},
+                                           BlockCase{5, {4, 17, 1, 10}, false}, BlockCase{1, {1, 2, 7}, true},
+                                           BlockCase{89, {512, 88, 89, 90, 1}, true},
+                                           BlockCase{89, {178, 13, 500}, false}));
+
 } // namespace
+

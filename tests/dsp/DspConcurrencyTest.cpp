@@ -3,6 +3,7 @@
 
 #include "dsp/CGain.h"
 #include "dsp/FXLimiter.h"
+#include "tests/support/StopAndJoin.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ TEST(DspConcurrency, ParametersAndMetersWhileProcessing)
             std::this_thread::yield();
         }
     });
+    TestSupport::StopAndJoin stopControl(done, control);
 
     std::vector<float> left(128), right(128);
     unsigned seed = 5;

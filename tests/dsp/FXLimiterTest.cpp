@@ -458,4 +458,132 @@ TEST(Limiter, ResetClearsTheDelayAndRestartsTheEnvelopeAtFullScale)
         ASSERT_EQ(out.l[i], i < L ? 0.0f : in.l[i - L]) << i;
 }
 
+// ---- the settled path against the sample-by-sample path -------------------------------------------
+
+// Music-like stereo (a few partials) under a level curve.
+template <typename Level>
+Stereo tones(size_t n, Level level)
+{
+    Stereo s(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i);
+        const float a = level(i);
+        s.l[i] = a * (0.55f * std::sin(0.031f * t) + 0.3f * std::sin(0.0071f * t + 1.0f) + 0.15f * std::sin(0.19f * t));
+        s.r[i] = a * (0.6f * std::sin(0.027f * t + 2.0f) + 0.4f * std::sin(0.11f * t));
+    }
+    return s;
+}
+
+// Quiet, then a swell far above full scale and back, digital silence, quiet again.
+Stereo makeSwell()
+{
+    Stereo s = tones(40000, [](size_t i) {
+        const float u = static_cast<float>(i) / 30000.0f;
+        return i >= 30000 ? 0.3f : 0.1f + 2.9f * (1.0f - std::fabs(2.0f * u - 1.0f));
+    });
+    std::fill(s.l.begin() + 32000, s.l.begin() + 36000, 0.0f);
+    std::fill(s.r.begin() + 32000, s.r.begin() + 36000, 0.0f);
+    return s;
+}
+
+// A level wobbling around full scale: the gain keeps leaving and regaining its resting value.
+Stereo makeHovering()
+{
+    return tones(30000, [](size_t i) { return 0.92f + 0.15f * std::sin(0.0009f * static_cast<float>(i)); });
+}
+
+// Quiet music with single loud samples, one exactly at full scale, and stretches of silence.
+Stereo makeSpikes()
+{
+    Stereo s = tones(30000, [](size_t) { return 0.35f; });
+    for (size_t i = 700; i < s.size(); i += 1777)
+        s.l[i] = i % 2 ? 1.6f : -1.0f;
+    s.r[5000] = 1.0f;
+    std::fill(s.l.begin() + 12000, s.l.begin() + 20000, 0.0f);
+    std::fill(s.r.begin() + 12000, s.r.begin() + 20000, 0.0f);
+    s.l[16000] = 0.2f;
+    return s;
+}
+
+// Non-finite samples in quiet passages, some on the first sample of a call; levels around the silence test.
+Stereo makeOddSamples()
+{
+    Stereo s = tones(20000, [](size_t i) { return i < 6000 ? 3e-13f : (i < 9000 ? 2e-12f : 0.4f); });
+    for (size_t i : {0ul, 1ul, 38ul, 550ul, 6000ul, 9001ul, 12345ul, 15000ul})
+        s.l[i] = i % 2 ? kInf : kNaN;
+    s.r[13000] = -kInf;
+    return s;
+}
+
+struct SettledCase {
+    const char* name;
+    Stereo (*make)();
+    float rate;
+    float release;
+    float outputFactor;
+    bool limits; // the signal also needs the sample-by-sample path
+};
+
+class LimiterSettledPath : public ::testing::TestWithParam<SettledCase> {};
+
+TEST_P(LimiterSettledPath, GivesTheSameOutputAndStateAsSampleBySample)
+{
+    const SettledCase& c = GetParam();
+    FXLimiter fast, reference;
+    for (FXLimiter* lim : {&fast, &reference}) {
+        prepare(*lim, c.rate);
+        lim->setParameter(FXLimiter::kRelease, c.release);
+        lim->setParameter(FXLimiter::kOutput, c.outputFactor);
+    }
+    reference.setSettledPathEnabled(false);
+    Stereo a = c.make(), b = a;
+    const std::vector<long> pieces = {64, 1, 37, 512, 700, 5, 64, 64, 300};
+    size_t done = 0;
+    for (size_t k = 0; done < a.size(); ++k) {
+        const long part = std::min<long>(pieces[k % pieces.size()], static_cast<long>(a.size() - done));
+        fast.process(a.l.data() + done, a.r.data() + done, part);
+        reference.process(b.l.data() + done, b.r.data() + done, part);
+        for (size_t i = done; i < done + static_cast<size_t>(part); ++i) {
+            ASSERT_EQ(a.l[i], b.l[i]) << c.name << " left " << i;
+            ASSERT_EQ(a.r[i], b.r[i]) << c.name << " right " << i;
+        }
+        ASSERT_EQ(fast.getEnvelope(), reference.getEnvelope()) << c.name << " after " << done + part;
+        ASSERT_EQ(fast.getCurrentGain(), reference.getCurrentGain()) << c.name << " after " << done + part;
+        ASSERT_EQ(fast.getAutoReleaseTime_ms(), reference.getAutoReleaseTime_ms()) << c.name;
+        done += static_cast<size_t>(part);
+    }
+    // Both paths really ran.
+    EXPECT_EQ(reference.getSettledSampleCount(), 0);
+    EXPECT_GT(fast.getSettledSampleCount(), static_cast<long long>(a.size() / 4)) << c.name;
+    if (c.limits) {
+        EXPECT_LT(fast.getSettledSampleCount(), static_cast<long long>(a.size() * 9 / 10)) << c.name;
+    }
+}
+
+std::vector<SettledCase> settledCases()
+{
+    const struct {
+        const char* name;
+        Stereo (*make)();
+        bool limits;
+    } signals[] = {{"swell", makeSwell, true},
+                   {"hovering", makeHovering, true},
+                   {"spikes", makeSpikes, true},
+                   {"oddSamples", makeOddSamples, false}};
+    std::vector<SettledCase> cases;
+    for (const auto& s : signals)
+        for (float rate : {44100.0f, 48000.0f, 96000.0f})
+            for (float release : {45.0f, 0.5f})
+                cases.push_back({s.name, s.make, rate, release, rate == 48000.0f ? 0.6f : 1.0f, s.limits});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LimiterSettledPath, ::testing::ValuesIn(settledCases()),
+                         [](const ::testing::TestParamInfo<SettledCase>& info) {
+                             return std::string(info.param.name) + "_" +
+                                    std::to_string(static_cast<int>(info.param.rate)) +
+                                    (info.param.release > 1.0f ? "_fixed" : "_auto");
+                         });
+
 } // namespace
+

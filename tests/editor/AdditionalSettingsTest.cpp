@@ -13,6 +13,7 @@
 #include "gui/views/CFrame.h"
 #include "gui/headless/CFrameHeadless.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/StateGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ TEST(AdditionalSettings, AutomationMenuSetsTheQuantisationAndStoresIt)
     CFrame* frame = editor.getFrame();
     auto* headless = dynamic_cast<CFrameHeadless*>(frame->getOSFrame());
     ASSERT_NE(nullptr, headless);
+    TestSupport::SyncResolutionGuard restore;
     plugin.setAutomationSyncResolution(Zentil::kAutomationSyncOff);
     auto* view = new CAdditionalSystemPageView(CRect(175, 146, 535, 246), &effect, frame);
     EXPECT_STREQ("No Sync", view->getAutomationMenu()->getCurrent()->getTitle());
@@ -100,7 +102,6 @@ TEST(AdditionalSettings, AutomationMenuSetsTheQuantisationAndStoresIt)
     auto* again = new CAdditionalSystemPageView(CRect(175, 146, 535, 246), &effect, frame);
     EXPECT_STREQ("1/16", again->getAutomationMenu()->getCurrent()->getTitle());
     again->forget();
-    plugin.setAutomationSyncResolution(Zentil::kAutomationSyncOff);
     editor.close();
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 
 namespace {
@@ -36,7 +38,16 @@ protected:
 
 TEST_F(EditorImages, EveryImageIsInTheContainerAtItsSize)
 {
-    EXPECT_EQ(19u, sizeof kImages / sizeof kImages[0]);
+    // The table holds every image the container carries, and nothing else.
+    std::set<std::string> inContainer, inTable;
+    for (int i = 0; i < GetNumberOfResources(); ++i) {
+        const std::string name = GetResourceName(i) ? GetResourceName(i) : "";
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+            inContainer.insert(name);
+    }
+    for (const ImageSize& image : kImages)
+        inTable.insert(image.name);
+    EXPECT_EQ(inContainer, inTable);
     for (const ImageSize& image : kImages) {
         Ambri::CBitmap* bitmap = new Ambri::CBitmap(image.name, false);
         const int w = static_cast<int>(bitmap->getWidth());

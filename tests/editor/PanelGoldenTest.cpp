@@ -3,6 +3,9 @@
 #include "PanelHarness.h"
 #include "PngFiles.h"
 
+#include "editor/CStopButton.h"
+#include "gui/controls/CActionButton.h"
+#include "tests/support/PixelChecks.h"
 #include "tests/support/PrivateHome.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,22 @@ using namespace EditorTest;
 namespace {
 
 TestSupport::PrivateHome gHome;
+
+// Amber pixels of a view: a lit button shows its rim and label in amber.
+int litPixels(PanelHarness& h, const Ambri::CView* view)
+{
+    const Ambri::CRect r = view->getViewSize();
+    return TestSupport::countPixels({h.window->pixels(), h.window->stride()}, int(r.left), int(r.top), int(r.right),
+                                    int(r.bottom), TestSupport::isAmber);
+}
+
+// The red of the stop button's face above its label, lit (the tape held stopped) or dark.
+int stopRed(PanelHarness& h)
+{
+    const Ambri::CRect r = h.panel->getStopButton()->getViewSize();
+    const int x = int((r.left + r.right) / 2), y = int(r.top + 0.3 * r.height());
+    return h.window->pixels()[y * h.window->stride() + x * 4 + 2];
+}
 
 void compareWithGolden(PanelHarness& h, const char* name)
 {
@@ -32,6 +51,10 @@ TEST(PanelGolden, DefaultValues)
     PanelHarness h;
     h.settle();
     compareWithGolden(h, "panel_default");
+    // What the picture stands for: the sequencer chosen, the tape running.
+    EXPECT_GT(litPixels(h, h.panel->getSequencerButton()), 100);
+    EXPECT_EQ(litPixels(h, h.panel->getCurvesButton()), 0);
+    EXPECT_LT(stopRed(h), 100);
 }
 
 TEST(PanelGolden, NonDefaultPreset)
@@ -51,4 +74,8 @@ TEST(PanelGolden, NonDefaultPreset)
     h.panel->onIdle();
     h.settle();
     compareWithGolden(h, "panel_preset");
+    // The curves display chosen (the sequencer button keeps only its small on-light), the tape stopped.
+    EXPECT_GT(litPixels(h, h.panel->getCurvesButton()), 100);
+    EXPECT_LT(litPixels(h, h.panel->getSequencerButton()), 40);
+    EXPECT_GT(stopRed(h), 200);
 }

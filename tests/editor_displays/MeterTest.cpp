@@ -3,6 +3,7 @@
 #include "ControlHarness.h"
 #include "DisplayImages.h"
 #include "Scenes.h"
+#include "tests/support/PixelChecks.h"
 
 #include "editor/CLEDVUMeter.h"
 #include "editor/CLimiterGainReductionVU.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,10 +28,16 @@ CLEDVUMeter* levelMeter(CBitmap* left, CBitmap* right)
     return m;
 }
 
+// The left channel gets v, the right half of it (6 dB less), so a meter that mixes up its channels shows.
 void feed(CLEDVUMeter& m, float v, int64_t now)
 {
-    float values[2] = {v, v};
+    float values[2] = {v, 0.5f * v};
     m.setVUValueAt(values, 2, now);
+}
+
+float levelOf(float amplitude)
+{
+    return std::clamp(20.0f * std::log10(amplitude) + 48.0f, 0.0f, 54.0f);
 }
 
 } // namespace
@@ -41,27 +49,29 @@ TEST(LevelMeter, BallisticsOnASteppedClock)
         int64_t now;
         float input;
         float value;
-        float level;
-        float peak;
+        float peak;       // left
+        float rightPeak;  // right, 6 dB below
     };
     // Attack at once, 30 % release per update, the peak held 1000 ms, then 24 dB/s (0.96 dB per 40 ms).
-    const float l07 = 20.0f * std::log10(0.7f) + 48.0f;
+    const float half = levelOf(0.5f);
     const Step steps[] = {
-        {1000, 1.0f, 1.0f, 48.0f, 48.0f},
-        {1040, 0.0f, 0.7f, l07, 48.0f},
-        {1080, 0.0f, 0.49f, 20.0f * std::log10(0.49f) + 48.0f, 48.0f},
-        {2000, 0.0f, 0.343f, 20.0f * std::log10(0.343f) + 48.0f, 48.0f},  // held: 1000 + 1000 is not < 2000
-        {2040, 0.0f, 0.2401f, 20.0f * std::log10(0.2401f) + 48.0f, 47.04f},
-        {2080, 2.0f, 2.0f, 54.0f, 54.0f},  // +6 dB: the top, and the peak rises at once
+        {1000, 1.0f, 1.0f, 48.0f, half},
+        {1040, 0.0f, 0.7f, 48.0f, half},
+        {1080, 0.0f, 0.49f, 48.0f, half},
+        {2000, 0.0f, 0.343f, 48.0f, half},  // held: 1000 + 1000 is not < 2000
+        {2040, 0.0f, 0.2401f, 47.04f, half - 0.96f},
+        {2080, 2.0f, 2.0f, 54.0f, 48.0f},  // +6 dB: the top, and the peak rises at once
         {2120, 8.0f, 8.0f, 54.0f, 54.0f},  // clamped at range + headroom
     };
     for (const Step& s : steps) {
         feed(*m, s.input, s.now);
         SCOPED_TRACE(s.now);
         EXPECT_NEAR(m->getInfo(0).value.load(), s.value, 1e-4);
-        EXPECT_NEAR(m->getInfo(0).level.load(), s.level, 1e-3);
+        EXPECT_NEAR(m->getInfo(0).level.load(), levelOf(s.value), 1e-3);
         EXPECT_NEAR(m->getInfo(0).peak.load(), s.peak, 1e-3);
-        EXPECT_NEAR(m->getInfo(1).peak.load(), s.peak, 1e-3);
+        EXPECT_NEAR(m->getInfo(1).value.load(), 0.5f * s.value, 1e-4);
+        EXPECT_NEAR(m->getInfo(1).level.load(), levelOf(0.5f * s.value), 1e-3);
+        EXPECT_NEAR(m->getInfo(1).peak.load(), s.rightPeak, 1e-3);
     }
     m->forget();
 }
@@ -155,6 +165,70 @@ protected:
     CBitmap* limiter = nullptr;
 };
 
+// A redraw is asked for only when the lit LEDs change: the same level again or a rise within the partly lit
+// LED's eighth asks for none; the partial LED's next eighth, more LEDs and a falling peak LED do; a meter that
+// has fallen silent asks for nothing more.
+TEST(LevelMeter, RedrawOnlyWhenTheLitLedsChange)
+{
+    CLEDVUMeter* m = levelMeter(nullptr, nullptr);
+    struct Step {
+        float input;
+        bool redraw;
+        const char* why;
+    };
+    // 0.5262 is -5.58 dB: LED position 20.45, the 21st LED lit to 114/255.
+    const float a = 0.5262f;
+    const Step steps[] = {
+        {a, true, "the first value"},
+        {a, false, "the same level again"},
+        {a * 1.0035f, false, "0.03 dB more: the same eighth of the partly lit LED"},
+        {a * 1.03f, true, "0.26 dB more: the partly lit LED an eighth brighter"},
+        {0.8f, true, "more LEDs"},
+        {0.8f, false, "steady"},
+    };
+    int64_t now = 1000;
+    for (const Step& step : steps) {
+        m->takeDirtyFromAnyThread();
+        feed(*m, step.input, now += 40);
+        EXPECT_EQ(m->takeDirtyFromAnyThread(), step.redraw) << step.why;
+    }
+    // Silence: the column falls and the held peak falls after a second, each asking for redraws ...
+    int redraws = 0;
+    for (int i = 0; i < 100; ++i) {
+        feed(*m, 0.0f, now += 40);
+        redraws += m->takeDirtyFromAnyThread();
+    }
+    EXPECT_GT(redraws, 10);
+    EXPECT_EQ(m->getInfo(0).peak.load(), 0.0f);
+    // ... until nothing is lit any more.
+    for (int i = 0; i < 20; ++i) {
+        feed(*m, 0.0f, now += 40);
+        EXPECT_FALSE(m->takeDirtyFromAnyThread()) << i;
+    }
+    m->forget();
+
+    // The gain-reduction meter by its own scale: no reduction lights nothing, whatever the clock.
+    auto* gr = new CLimiterGainReductionVU(CRect(5, 5, 15, 51), 1, 1, 11, 10, nullptr, nullptr);
+    gr->setRange(24);
+    gr->setHeadroom(0);
+    float none[1] = {1.0f};
+    float deep[1] = {0.25f};
+    gr->setVUValueAt(none, 1, 1000);
+    EXPECT_TRUE(gr->takeDirtyFromAnyThread());
+    gr->setVUValueAt(none, 1, 1040);
+    EXPECT_FALSE(gr->takeDirtyFromAnyThread());
+    gr->setVUValueAt(deep, 1, 1080);
+    EXPECT_TRUE(gr->takeDirtyFromAnyThread());
+    // The reading glides to -12 dB, then holds still.
+    int64_t at = 1080;
+    for (int i = 0; i < 60; ++i)
+        gr->setVUValueAt(deep, 1, at += 40);
+    gr->takeDirtyFromAnyThread();
+    gr->setVUValueAt(deep, 1, at += 40);
+    EXPECT_FALSE(gr->takeDirtyFromAnyThread());
+    gr->forget();
+}
+
 TEST_F(MeterDrawing, LedExtentsFollowTheLevel)
 {
     ControlTest::Harness h(120, 180);
@@ -177,9 +251,14 @@ TEST_F(MeterDrawing, LedExtentsFollowTheLevel)
         h.idle();
         EXPECT_EQ(fresh->getInfo(0).litLength, c.litLength) << c.input;
         EXPECT_EQ(fresh->getInfo(0).peakVisible, c.peak) << c.input;
+        // The right channel, 6 dB lower, lights about three LEDs less.
+        EXPECT_LT(fresh->getInfo(1).litLength, std::max(1, c.litLength - 10)) << c.input;
+        h.frame->removeView(fresh, true);
     }
-    // The lit part is cut from each channel's own bitmap; the rest shows the background.
-    feed(*m, 1.0f, now += 40);
+    // The lit part is cut from each channel's own bitmap, each as high as its own level; the rest shows the
+    // background.
+    float levels[2] = {1.0f, 0.1f};
+    m->setVUValueAt(levels, 2, now += 40);
     h.idle();
     const uint8_t* px = h.pixels();
     const int stride = h.stride();
@@ -187,6 +266,12 @@ TEST_F(MeterDrawing, LedExtentsFollowTheLevel)
     EXPECT_GT(at(15, 148)[1], 150);  // left channel, green (BGRA)
     EXPECT_GT(at(60, 148)[0], 150);  // right channel, blue
     EXPECT_EQ(at(15, 12)[1], 0);     // above the lit part
+    const TestSupport::Picture picture{px, stride};
+    const int green = TestSupport::countPixels(picture, 10, 10, 37, 157, [](const uint8_t* p) { return p[1] > 150; });
+    const int blue = TestSupport::countPixels(picture, 38, 10, 65, 157, [](const uint8_t* p) { return p[0] > 150; });
+    EXPECT_GT(green, 0);
+    EXPECT_LT(blue, green * 4 / 5) << "the right column is lit 20 dB lower";
+    EXPECT_GT(blue, green / 4);
 }
 
 TEST_F(MeterDrawing, GainReductionGrowsDownFromTheTop)

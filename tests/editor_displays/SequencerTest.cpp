@@ -91,3 +91,45 @@ TEST_F(Sequencer, ResolutionMessageReachesTheGrid)
     h.idle();
     EXPECT_EQ(seq->getGrid()->getCellRect(1), CRect(79, 5, 95, 21));
 }
+
+namespace {
+
+struct StateEdits : CInsertFX::StateObserver {
+    void effectParametersReloaded() override { ++reloads; }
+    void effectStateEdited() override { ++edits; }
+    int reloads = 0;
+    int edits = 0;
+};
+
+} // namespace
+
+// Every edit the user makes here changes the saved state without a host gesture: the effect hears of each
+// (a cell, Reset, On, the length); showing the sequencer or a value set from outside is no edit.
+TEST_F(Sequencer, UserEditsAndOnlyThoseTellTheEffectItsStateChanged)
+{
+    StateEdits seen;
+    effect.setStateObserver(&seen);
+    seq->setVisible(false);
+    seq->setVisible(true);
+    param(kVorSeqLength)->setValue(3.0f);
+    param(kVorSeqOnOff)->setValue(1.0f);
+    EXPECT_EQ(seen.edits, 0);
+
+    const struct {
+        const char* what;
+        double x, y;
+    } presses[] = {{"cell", 63, 13}, {"Reset", 70, 92}, {"On", 330, 92}};
+    for (const auto& press : presses) {
+        const int before = seen.edits;
+        h.down(press.x, press.y, kLeft);
+        h.up(press.x, press.y, 0);
+        EXPECT_GT(seen.edits, before) << press.what;
+    }
+    const int before = seen.edits;
+    h.down(20, 10, kLeft);
+    h.move(20 + 160, 10, kLeft);
+    h.up(20 + 160, 10, 0);
+    EXPECT_GT(seen.edits, before) << "length";
+    EXPECT_EQ(seen.reloads, 0);
+    effect.setStateObserver(nullptr);
+}

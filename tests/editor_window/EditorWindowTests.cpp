@@ -4,25 +4,20 @@
 #include "editor/CContentLocationView.h"
 #include "editor/CFXVorlaneEditor.h"
 #include "editor/CLimiterGainReductionVU.h"
+#include "editor/CStepSequencer.h"
 #include "editor/CSysPage.h"
 #include "framework/ContentLocation.h"
 #include "gui/controls/Ambri_ActionButton.h"
 #include "gui/controls/CActionButton.h"
 #include "gui/controls/CTextLabel.h"
 
-#include "platform/ticks/TickCount.h"
+#include "tests/support/StateGuards.h"
+#include "tests/support/StopAndJoin.h"
 
 #include <atomic>
 #include <thread>
 
 namespace {
-
-// A clock that moves one 60 Hz tick each time it is read: fades and meter falls end within a few idle ticks.
-std::atomic<uint32_t> gSteppedTicks{0};
-uint32_t steppedTicks()
-{
-    return gSteppedTicks.fetch_add(1) + 1;
-}
 
 Ambri::CPoint centre(const Ambri::CRect& r)
 {
@@ -46,15 +41,27 @@ TEST_F(WindowTest, LayoutAtTheDefaultBackground)
 }
 
 // Once its fades have ended, a window where nothing changes draws and presents nothing: an idle editor
-// costs no rendering. Checked with each display shown.
+// costs no rendering. Checked with each display shown, each brought up by a click that redrew it.
 TEST_F(WindowTest, SettledWindowRedrawsNothing)
 {
-    Platform::setTickSource(&steppedTicks);
+    TestSupport::SteppedClock clock;
     auto* panel = static_cast<Ambri::CFXVorlaneEditor*>(window->editor->getPanel());
+    const Ambri::CRect display = panel->getSequencer()->getViewSize();
     const Ambri::CPoint curves = centre(panel->getCurvesButton()->getViewSize());
     const Ambri::CPoint sequencer = centre(panel->getSequencerButton()->getViewSize());
-    for (const Ambri::CPoint& button : {sequencer, curves, sequencer}) {
-        window->click(button.x, button.y);
+    const struct {
+        Ambri::CPoint button;
+        bool sequencerShown;
+    } clicks[] = {{curves, false}, {sequencer, true}, {curves, false}};
+    for (const auto& c : clicks) {
+        window->headless->clearInvalidatedRects();
+        window->click(c.button.x, c.button.y);
+        EXPECT_EQ(panel->showsSequencer(), c.sequencerShown);
+        bool redrawn = false;
+        for (const Ambri::CRect& r : window->headless->invalidatedRects())
+            redrawn = redrawn || (r.left < display.right && display.left < r.right && r.top < display.bottom &&
+                                  display.top < r.bottom);
+        EXPECT_TRUE(redrawn) << "the click redrew the display area";
         window->idle(200);
         window->headless->clearInvalidatedRects();
         window->idle(3);
@@ -62,7 +69,6 @@ TEST_F(WindowTest, SettledWindowRedrawsNothing)
             << window->headless->invalidatedRects().front().left << ", "
             << window->headless->invalidatedRects().front().top;
     }
-    Platform::setTickSource(nullptr);
 }
 
 TEST_F(WindowTest, GearSwapsPanelAndSystemPageAndClosingRestoresThePanel)
@@ -155,17 +161,23 @@ TEST_F(WindowTest, SystemPageShowsTheLimiterGainSmoothed)
     EXPECT_EQ(limiter->getBarRect(), Ambri::CRect(295, 109, 445, 129));
 }
 
+// Clicks the gear button; the system page's content-location box (null when missing).
+static Ambri::CContentLocationView* showContentLocation(EditorShot::EditorWindow& window)
+{
+    CFXEditorWrapper* e = window.editor;
+    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
+    window.click(gear.x, gear.y);
+    for (long i = 0; i < e->getSystemPage()->getNbViews(); ++i)
+        if (auto* c = dynamic_cast<Ambri::CContentLocationView*>(e->getSystemPage()->getView(i)))
+            return c;
+    return nullptr;
+}
+
 // "Open..." shows the root through the folder opener (one argument, blanks kept); "Select..." stores the
 // chosen folder with one trailing '/', and tells the user once.
 TEST_F(WindowTest, ContentLocationSelectAndOpen)
 {
-    CFXEditorWrapper* e = window->editor;
-    const Ambri::CPoint gear = centre(e->getGearButton()->getViewSize());
-    window->click(gear.x, gear.y);
-    Ambri::CContentLocationView* box = nullptr;
-    for (long i = 0; i < e->getSystemPage()->getNbViews(); ++i)
-        if (auto* c = dynamic_cast<Ambri::CContentLocationView*>(e->getSystemPage()->getView(i)))
-            box = c;
+    Ambri::CContentLocationView* box = showContentLocation(*window);
     ASSERT_NE(box, nullptr);
     const std::string chosen = home.root + "/my presets";
     std::filesystem::create_directories(chosen);
@@ -193,6 +205,53 @@ TEST_F(WindowTest, ContentLocationSelectAndOpen)
     EXPECT_EQ(calls[0].args[0].rfind(chosen, 0), 0u);
 }
 
+// "Open..." without a folder opener (xdg-open missing: it does not start, or a shell reports 127) says so
+// in a notice naming the folder; an opener that ran says nothing.
+TEST_F(WindowTest, OpenWithoutAFolderOpenerSaysSo)
+{
+    Ambri::CContentLocationView* box = showContentLocation(*window);
+    ASSERT_NE(box, nullptr);
+    const Ambri::CPoint open = centre(box->getOpenButton());
+    const std::string root = getContentLocationRoot("");
+    std::filesystem::create_directories(root);
+    struct Row {
+        int status;
+        bool notice;
+    };
+    for (const Row& row : {Row{-1, true}, Row{127, true}, Row{0, false}, Row{4, false}}) {
+        Platform::RecordingProcessRunner opener(row.status);
+        Platform::setProcessRunner(&opener);
+        const size_t before = alerts.shown().size();
+        window->click(open.x, open.y + 46);
+        Platform::setProcessRunner(&runner);
+        EXPECT_EQ(opener.calls().size(), 1u) << row.status;
+        ASSERT_EQ(alerts.shown().size(), before + (row.notice ? 1 : 0)) << row.status;
+        if (row.notice) {
+            const Platform::Alert notice = alerts.shown().back();
+            EXPECT_EQ(notice.buttons, std::vector<std::string>{"Ok"});
+            EXPECT_NE(notice.text.find("xdg-open is not installed"), std::string::npos) << notice.text;
+            EXPECT_NE(notice.text.find(root), std::string::npos) << notice.text;
+        }
+    }
+}
+
+// A value typed into a field shows in the read-out line at once, not the value it had before.
+TEST_F(WindowTest, ReadoutFollowsATypedValue)
+{
+    CFXEditorWrapper* e = window->editor;
+    const Ambri::CPoint range(249, 270);
+    window->headless->setMouse(range, 0);
+    window->headless->deliverMouseMoved(range, 0);
+    EXPECT_STREQ(e->getReadoutLabel()->getText(), "Range: 100.00%");
+    window->click(range.x, range.y, Ambri::kButtonLeft | Ambri::kDoubleClick);
+    Ambri::CHeadlessTextEdit* field = window->headless->activeTextEdit();
+    ASSERT_NE(field, nullptr);
+    field->type("50");
+    field->pressReturn();
+    window->idle();
+    EXPECT_STREQ(e->getReadoutLabel()->getText(), "Range: 50.00%");
+}
+
 // Two instances, two windows, opened and closed in every order while the audio side keeps reporting.
 TEST(EditorWindows, TwoEditorsOpenAndCloseInAnyOrder)
 {
@@ -208,6 +267,7 @@ TEST(EditorWindows, TwoEditorsOpenAndCloseInAnyOrder)
                 for (CFXEditorWrapper* e : {a, b})
                     e->notifyProcessedSamples(2048, 44100.0f);
         });
+        TestSupport::StopAndJoin stopAudio(stop, audio);
         one->idle(3);
         two->idle(3);
         if (order == 0) {

@@ -12,6 +12,7 @@
 #include "gui/controls/Ambri_ActionButton.h"
 #include "gui/controls/CActionButton.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/StopAndJoin.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST(WindowConcurrency, AudioPlaysWhileTheWindowIsUsedAndClosed)
             blocks.fetch_add(1);
         }
     });
+    TestSupport::StopAndJoin stopAudio(stop, audio);
     while (blocks.load() < 10)
         std::this_thread::yield();
 

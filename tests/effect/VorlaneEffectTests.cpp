@@ -345,30 +345,35 @@ INSTANTIATE_TEST_SUITE_P(At120Bpm, StepLengthTest,
                          ::testing::Values(StepCase{0, 2756.25}, StepCase{1, 5512.5}, StepCase{2, 11025.0},
                                            StepCase{3, 3675.0}, StepCase{4, 7350.0}));
 
-TEST(VorlaneEffect, EveryStepInsideOneBlockActsOnItsBoundary)
+// Each step acts on its own boundary whether it falls inside a block or where one ends: one block holding
+// steps 0 to 4, blocks ending on a step's whole-sample boundary (11025), just after one (2757), ordinary blocks
+// and single samples all sound the same.
+TEST(VorlaneEffect, EveryStepActsOnItsBoundaryInsideABlockOrAtItsEnd)
 {
-    CFXVorlane fx;
-    Host host(fx, 44100.0f, 16384);
-    setParam(fx, kVorSeqResolution, 0.0f);  // 2756.25 samples a step
-    setParam(fx, kVorPowerDownLength, 5.0f);
-    setParam(fx, kVorPowerUpLength, 0.0f);
-    setParam(fx, kVorFadeIn, 0.0f);
-    int32_t pattern[64] = {};
-    pattern[1] = 1;
-    pattern[3] = 1;
-    fx.setPattern(pattern);
-    setParam(fx, kVorSeqOnOff, 1.0f);
-    // One block holds steps 0 to 4.
-    const std::vector<float> out = host.run(std::vector<float>(12000, 1.0f), 12000);
-    EXPECT_EQ(out[2756], 1.0f);             // step 0 plays
-    EXPECT_LT(out[2757 + 100], 0.9f);       // step 1 powers down from its first sample
-    EXPECT_EQ(out[2757 + 300], 0.0f);
-    EXPECT_EQ(out[5512], 0.0f);
-    EXPECT_EQ(out[5513], 1.0f);             // step 2 returns at once
-    EXPECT_EQ(out[8268], 1.0f);
-    EXPECT_LT(out[8269], 1.0f);             // step 3 stops again at 8268.75
-    EXPECT_EQ(out[8269 + 300], 0.0f);
-    EXPECT_EQ(out[11025], 1.0f);            // step 4
+    for (long block : {12000L, 11025L, 2757L, 512L, 1L}) {
+        CFXVorlane fx;
+        Host host(fx, 44100.0f, 16384);
+        setParam(fx, kVorSeqResolution, 0.0f);  // 2756.25 samples a step
+        setParam(fx, kVorPowerDownLength, 5.0f);
+        setParam(fx, kVorPowerUpLength, 0.0f);
+        setParam(fx, kVorFadeIn, 0.0f);
+        int32_t pattern[64] = {};
+        pattern[1] = 1;
+        pattern[3] = 1;
+        fx.setPattern(pattern);
+        setParam(fx, kVorSeqOnOff, 1.0f);
+        const std::vector<float> out = host.run(std::vector<float>(12000, 1.0f), block);
+        SCOPED_TRACE(block);
+        EXPECT_EQ(out[2756], 1.0f);             // step 0 plays
+        EXPECT_LT(out[2757 + 100], 0.9f);       // step 1 powers down from its first sample
+        EXPECT_EQ(out[2757 + 300], 0.0f);
+        EXPECT_EQ(out[5512], 0.0f);
+        EXPECT_EQ(out[5513], 1.0f);             // step 2 returns at once
+        EXPECT_EQ(out[8268], 1.0f);
+        EXPECT_LT(out[8269], 1.0f);             // step 3 stops again at 8268.75
+        EXPECT_EQ(out[8269 + 300], 0.0f);
+        EXPECT_EQ(out[11025], 1.0f);            // step 4
+    }
 }
 
 TEST(VorlaneEffect, OffsetShiftsThePattern)

@@ -4,6 +4,7 @@
 
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/StateGuards.h"
 
 #include "effect/CFXVorlane.h"
 #include "framework/ZentilPluginList.h"
@@ -110,6 +111,7 @@ void controlLoop(CDiruvudev_ZentilPlugin& shell, std::atomic<bool>& stop, uint32
 
 TEST(EffectTorture, RandomBlocksRatesParametersAndStateLoadsWhileProcessing)
 {
+    TestSupport::SyncResolutionGuard restore;
     auto shell = makeShell();
     set(*shell, "SeqOnOff", 1.0f);
     const std::vector<char> savedState = [&] {

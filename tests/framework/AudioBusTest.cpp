@@ -33,6 +33,40 @@ TEST(AudioBuses, RecordAdvancesOnlyTheBusesInUse)
     EXPECT_EQ(capped.outputCount, 0);
 }
 
+// A record built once is pointed at each block's channels: counts, lengths and pointers follow the block,
+// buses that own their channels keep them, and a length out of range leaves the bus empty.
+TEST(AudioBuses, RecordBuiltOnceIsPointedPerBlock)
+{
+    std::vector<float> mem(8 * 64, 0.0f);
+    float* first[4] = {&mem[0], &mem[64], &mem[128], &mem[192]};
+    float* second[2] = {&mem[256], &mem[320]};
+    AudioBusInformation info;
+    info.outputs[1].createBusWithOwnBuffer(16);
+    float* owned = info.outputs[1].left;
+
+    info.setBuffers(first, 2, first, 2, 64);
+    EXPECT_EQ(info.inputCount, 2);
+    EXPECT_EQ(info.samples, 64);
+    EXPECT_EQ(info.inputs[1].right, &mem[192]);
+    EXPECT_EQ(info.inputs[1].lengthInBytes, 256);
+    EXPECT_EQ(info.outputs[1].left, owned); // not repointed, not freed
+    EXPECT_EQ(info.outputs[1].ownership, AudioStereoBus::kOwned);
+    info.advanceInput(8);
+    EXPECT_EQ(info.inputs[0].left, &mem[8]);
+
+    info.setBuffers(second, 1, nullptr, 1, 32);
+    EXPECT_EQ(info.inputCount, 1);
+    EXPECT_EQ(info.outputCount, 0);
+    EXPECT_EQ(info.samples, 32);
+    EXPECT_EQ(info.inputs[0].left, &mem[256]);
+    EXPECT_EQ(info.inputs[0].length, 32);
+
+    info.setBuffers(second, 1, second, 1, -5);
+    EXPECT_EQ(info.inputs[0].left, nullptr);
+    EXPECT_EQ(info.inputs[0].ownership, AudioStereoBus::kEmpty);
+    EXPECT_EQ(info.outputs[1].left, owned);
+}
+
 TEST(AudioBuses, OwnBuffersClearAndDoNotAdvance)
 {
     AudioStereoBus bus;

@@ -4,6 +4,7 @@
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/params/ParameterPropertySetup.h"
+#include "tests/support/StateGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,6 @@ int64_t gridSample(int64_t k, int64_t rate, int64_t tempo, int64_t denominator)
     return (num + den - 1) / den;
 }
 
-struct SyncReset {
-    ~SyncReset() { gAutomationSync.store(kAutomationSyncOff); }
-};
 
 // Records the watched values each sub-block starts with.
 struct Recorder : ZentilOS {
@@ -87,7 +85,7 @@ TEST(AutomationSync, GridDistanceIsExactAtEveryRateAndTempo)
 // start; one whose grid point lies past the block keeps its own time.
 TEST(AutomationSync, EachChangeLandsOnTheGridPointAtOrAfterItsOwnTime)
 {
-    SyncReset reset;
+    TestSupport::SyncResolutionGuard restore;
     const ParameterPropertySetup row{"P", "P", "P", 0.0f, 100.0f, 0.0f, 0.0f, true, 0.0f, kUnitNumber, 1};
     ParameterProperty first, second;
     first.setup(&row);

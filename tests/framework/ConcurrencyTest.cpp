@@ -5,6 +5,7 @@
 #include "framework/params/ParameterChangeListener.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/params/ParameterPropertySetup.h"
+#include "tests/support/StateGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,7 @@ TEST(Concurrency, ListenersComeAndGoWhileTheAudioThreadNotifies)
 
 TEST(Concurrency, SyncResolutionChangesWhileBlocksRun)
 {
+    TestSupport::SyncResolutionGuard restore;
     ZentilOS plugin(nullptr);
     ParameterProperty p;
     p.setup(&kRow);
@@ -145,6 +147,29 @@ TEST(Concurrency, SyncResolutionChangesWhileBlocksRun)
         plugin.setAutomationSyncResolution(static_cast<AutomationSyncResolution>(i % 4 - 1));
     stop.store(true);
     audio.join();
-    plugin.setAutomationSyncResolution(kAutomationSyncOff);
     EXPECT_FLOAT_EQ(p.getCurrentValue(), 50.0f);
+}
+
+// A host may set the program from one of its threads (a controller call) while saving state on another,
+// which reads it: each read is a program that was set.
+TEST(Concurrency, TheCurrentProgramIsSetAndReadFromTwoHostThreads)
+{
+    ZentilOS plugin(nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> strays{0};
+    std::thread saver([&] {
+        while (!stop.load() || reads.load() < 1000) {
+            const int program = plugin.getCurrentProgram();
+            if (program < 0 || program > 3)
+                strays.fetch_add(1);
+            reads.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 20000; ++i)
+        plugin.setProgram(i % 4);
+    stop.store(true);
+    saver.join();
+    EXPECT_EQ(strays.load(), 0);
+    EXPECT_EQ(plugin.getCurrentProgram(), 3);
 }

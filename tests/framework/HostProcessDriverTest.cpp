@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,8 +26,10 @@ struct Recorder : ZentilOS {
         starts.push_back(bus.outputs[0].left - base);
         positions.push_back(bus.time.samplePosition);
         seen.push_back(watched ? watched->getCurrentValue() : 0.0f);
-        for (int i = 0; i < bus.samples; ++i)
+        for (int i = 0; i < bus.samples; ++i) {
             bus.outputs[0].left[i] = bus.inputs[0].left[i] + 1.0f;
+            bus.outputs[0].right[i] = -bus.inputs[0].right[i];
+        }
     }
     void suspend() override { calls += "s"; }
     void resume() override { calls += "r"; }
@@ -47,9 +50,12 @@ struct Recorder : ZentilOS {
     long desired = -1;
 };
 
+// Ramps on both channels, so a piece that reads another piece's samples shows.
 struct Block {
-    explicit Block(int n) : in(2 * static_cast<size_t>(n), 0.5f), out(2 * static_cast<size_t>(n), 9.0f), frames(n)
+    explicit Block(int n) : in(2 * static_cast<size_t>(n)), out(2 * static_cast<size_t>(n), 9.0f), frames(n)
     {
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.25f + 0.001f * static_cast<float>(i);
         ins[0] = in.data();
         ins[1] = in.data() + n;
         outs[0] = out.data();
@@ -114,8 +120,10 @@ TEST(HostProcessDriver, LargerBlocksRunInAnnouncedPiecesWithTimeMovedOn)
     EXPECT_EQ(plugin.lengths, (std::vector<int>{100, 100, 50}));
     EXPECT_EQ(plugin.starts, (std::vector<long>{0, 100, 200}));
     EXPECT_EQ(plugin.positions, (std::vector<double>{1000.0, 1100.0, 1200.0}));
-    for (int i = 0; i < 250; ++i)
-        ASSERT_EQ(b.out[static_cast<size_t>(i)], 1.5f) << i;
+    for (size_t i = 0; i < 250; ++i) {
+        ASSERT_EQ(b.out[i], b.in[i] + 1.0f) << i;
+        ASSERT_EQ(b.out[250 + i], -b.in[250 + i]) << i;
+    }
     // The record comes back as the host gave it.
     EXPECT_EQ(bus.samples, 250);
     EXPECT_EQ(bus.outputs[0].left, b.outs[0]);
@@ -187,4 +195,34 @@ TEST(HostProcessDriver, DesiredPieceSizeIsHonoured)
     AudioBusInformation small(b.ins, 1, b.outs, 1, 48);
     driver.process(small);
     EXPECT_EQ(plugin.lengths, (std::vector<int>{32, 16}));
+}
+
+// Channel pointers run through the driver's own record: each block's own buffers, counts and length, the
+// same pieces and the time moved on, with nothing left over from the block before.
+TEST(HostProcessDriver, ChannelPointersRunThroughTheDriversOwnRecord)
+{
+    Recorder plugin;
+    HostProcessDriver driver(plugin);
+    ASSERT_TRUE(driver.setup(48000.0, 100));
+    driver.activate();
+    Block large(250), small(64);
+    std::fill(small.in.begin(), small.in.end(), -2.0f);
+    CHostTimeInfo time;
+    time.samplePosition = 500.0;
+    plugin.base = large.out.data();
+    EXPECT_EQ(driver.process(large.ins, 1, large.outs, 1, 250, time), 3);
+    EXPECT_EQ(plugin.starts, (std::vector<long>{0, 100, 200}));
+    EXPECT_EQ(plugin.positions, (std::vector<double>{500.0, 600.0, 700.0}));
+    EXPECT_EQ(time.samplePosition, 750.0);
+
+    plugin.base = small.out.data();
+    EXPECT_EQ(driver.process(small.ins, 1, small.outs, 1, 64, time), 1);
+    EXPECT_EQ(plugin.lengths.back(), 64);
+    EXPECT_EQ(plugin.starts.back(), 0);
+    EXPECT_EQ(plugin.positions.back(), 750.0);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(small.out[static_cast<size_t>(i)], -1.0f) << i;
+    // The large block keeps what it was given: the small one went to its own buffers only.
+    EXPECT_EQ(large.out[0], large.in[0] + 1.0f);
+    EXPECT_EQ(large.out[250], -large.in[250]);
 }

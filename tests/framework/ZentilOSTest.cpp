@@ -3,6 +3,7 @@
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/params/ParameterPropertySetup.h"
+#include "tests/support/StateGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,6 @@ struct Plugin : ZentilOS {
     std::vector<ParameterProperty*> params;
 };
 
-struct SyncReset {
-    ~SyncReset() { gAutomationSync.store(kAutomationSyncOff); }
-};
 
 // The adapter's block loop.
 void runBlock(Plugin& plugin, CHostTimeInfo time, int n)
@@ -182,7 +180,7 @@ TEST(ZentilOS, AutomationIndexMatchesByParameterNumber)
 
 TEST(ZentilOS, SyncResolutionIsSharedByEveryInstance)
 {
-    SyncReset reset;
+    TestSupport::SyncResolutionGuard restore;
     Plugin a(nullptr), b(nullptr);
     a.setAutomationSyncResolution(kAutomationSync16);
     EXPECT_EQ(b.getAutomationSyncResoltution(), kAutomationSync16);
@@ -206,7 +204,7 @@ class SubBlocks : public ::testing::TestWithParam<SubBlockCase> {};
 TEST_P(SubBlocks, SplitTheBlockAtTheEvents)
 {
     const SubBlockCase& c = GetParam();
-    SyncReset reset;
+    TestSupport::SyncResolutionGuard restore;
     Plugin plugin(nullptr);
     plugin.setSampleRate(48000.0f);
     plugin.setAutomationSyncResolution(c.resolution);

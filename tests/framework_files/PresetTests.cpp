@@ -6,6 +6,9 @@
 #include "tests/support/AllocationCounter.h"
 
 #include "SDKs/CORE/COSPreferences.h"
+#include "SDKs/CORE/FileHelpers.h"
+#include "SDKs/CORE/System.h"
+#include "SDKs/obrevo/CObrevoSession.h"
 #include "framework/ContentLocation.h"
 #include "framework/presets/CAmbriselFileType.h"
 #include "framework/presets/CFileFormat.h"
@@ -363,6 +366,72 @@ TEST_F(PresetFolder, AFifoNamedLikeAPresetIsRefusedWithoutBlocking)
     }
     Ambri::CSinglePresetFile file;
     EXPECT_FALSE(file.loadFromFile(effect.get(), folder.c_str()));  // a folder is no preset either
+}
+
+// Files the plug-in reads beside the presets, planted as a FIFO, a link to one or a link to an endless device:
+// creating an instance (the update cache), listing the presets (the hidden-name lists of the folder and of a
+// category) and finding the download folder (the desktop's folder settings) each return at once and take
+// nothing from the planted file.
+TEST_F(PresetFolder, FilesPlantedWhereThePlugInReadsNeitherBlockNorAreFollowed)
+{
+    const std::string pipe = home.root() + "/pipe";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    const std::string p = presetBytes("Vorlane", "x", 0, 50);
+    writeFile(folder + "A.fxPreset", p);
+    ASSERT_EQ(0, ::mkdir((folder + "Gate").c_str(), 0700));
+    writeFile(folder + "Gate/X.fxPreset", p);
+    ASSERT_EQ(1, Core::File::mkDirRecursive((home.root() + "/config").c_str()));
+    ::unsetenv("XDG_DOWNLOAD_DIR");
+
+    enum Reader { kUpdateCache, kPresetList, kDownloadFolder };
+    const struct {
+        const char* what;
+        std::string path;
+        Reader reader;
+    } places[] = {
+        {"update cache", folder + "0.cache", kUpdateCache},
+        {"hidden names at the root", folder + ".hidden", kPresetList},
+        {"hidden names in a category", folder + "Gate/.hidden", kPresetList},
+        {"folder settings", home.root() + "/config/user-dirs.dirs", kDownloadFolder},
+    };
+    std::string productPage;
+    std::vector<std::string> presets;
+    std::string downloads;
+    auto readAs = [&](Reader reader) {
+        if (reader == kUpdateCache) {
+            Obrevo::CObrevoSession session(Obrevo::CObrevoSession::kModeDownload);
+            session.initialize("QUENTA Vorlane", "VORLANE", 0x10005);
+            productPage = session.productPage();
+        } else if (reader == kPresetList) {
+            backEnd->refresh_list();
+            presets = listed();
+        } else {
+            char path[2048];
+            downloads = Core::System::getOSPath(path, sizeof path, Core::System::kOSPathDownloads, nullptr) ? path
+                                                                                                           : "<none>";
+        }
+    };
+    enum Kind { kFifo, kLinkToFifo, kLinkToZero };
+    for (const auto& place : places) {
+        for (Kind kind : {kFifo, kLinkToFifo, kLinkToZero}) {
+            SCOPED_TRACE(std::string(place.what) + (kind == kFifo ? ": FIFO" : kind == kLinkToFifo ? ": link to a FIFO"
+                                                                                                 : ": link to /dev/zero"));
+            ASSERT_EQ(0, kind == kFifo ? ::mkfifo(place.path.c_str(), 0600)
+                                       : ::symlink(kind == kLinkToFifo ? pipe.c_str() : "/dev/zero", place.path.c_str()));
+            productPage = "<unread>";
+            presets.clear();
+            downloads.clear();
+            EXPECT_TRUE(TestSupport::returnsWithoutBlocking(kind == kFifo ? place.path : pipe,
+                                                            [&] { readAs(place.reader); }));
+            if (place.reader == kUpdateCache)
+                EXPECT_EQ("", productPage);
+            else if (place.reader == kPresetList)
+                EXPECT_EQ((std::vector<std::string>{"-:A", "Gate:X"}), presets);
+            else
+                EXPECT_EQ(home.root() + "/", downloads) << "without readable settings the download folder is home";
+            ASSERT_EQ(0, ::unlink(place.path.c_str()));
+        }
+    }
 }
 
 // A header may claim any length: a sparse file claiming 2 GB is refused before anything is allocated.

@@ -195,6 +195,10 @@ TEST(BitmapDecode, LoadsFromFileAndReloadsInPlace)
     char path[] = "/tmp/orl_gui_bitmap_XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
+    struct Removed {
+        const char* path;
+        ~Removed() { std::remove(path); }
+    } removed{path};
     const std::vector<uint8_t> bytes = TestPng::encode(desc(3, 2, 2, 8, std::vector<uint8_t>(18, 255)));
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fd);

@@ -1,6 +1,6 @@
 #include "gui/CBaseObject.h"
 #include "gui/CRect.h"
-#include "platform/ticks/TickCount.h"
+#include "tests/support/StateGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -103,14 +103,13 @@ uint32_t fakeTicks()
 
 TEST(Ticks, MillisecondsWrapIn32Bits)
 {
-    Platform::setTickSource(fakeTicks);
+    TestSupport::TickSourceGuard clock(fakeTicks);
     const std::pair<uint32_t, uint32_t> cases[] = {
         {0, 0}, {1, 16}, {2, 33}, {60, 1000}, {4294967, 71582783}, {4294968, 11}, {4294969, 28}};
     for (const auto& c : cases) {
         gTicks = c.first;
         EXPECT_EQ(Ambri::Ambri_getTicks(), c.second) << c.first;
     }
-    Platform::setTickSource(nullptr);
 }
 
 } // namespace

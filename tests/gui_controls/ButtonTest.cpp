@@ -48,6 +48,7 @@ TEST_F(ButtonTest, ImageAreaIsOneImageOfTheBitmap)
     EXPECT_EQ(button->getImageArea(), CRect(10, 10, 120, 120));
 }
 
+// One perform per press, with the new value: a host recording automation gets no point at the old one.
 TEST_F(ButtonTest, TogglePressFlipsTheParameterInsideAGesture)
 {
     addButton(1);
@@ -58,8 +59,8 @@ TEST_F(ButtonTest, TogglePressFlipsTheParameterInsideAGesture)
     h.down(20, 20, kButtonRight);
     h.up(20, 20, kButtonRight);
     EXPECT_FLOAT_EQ(param.getCurrentValue(), 0.0f);
-    EXPECT_EQ(h.editor.log, (std::vector<std::string>{"begin B", "perform B=0", "perform B=1", "end B", "begin B",
-                                                       "perform B=1", "perform B=0", "end B"}));
+    EXPECT_EQ(h.editor.log, (std::vector<std::string>{"begin B", "perform B=1", "end B", "begin B", "perform B=0",
+                                                       "end B"}));
 }
 
 TEST_F(ButtonTest, PressOutsideTheImageAreaSendsNoGestureAtAll)

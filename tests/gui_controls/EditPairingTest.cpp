@@ -82,7 +82,7 @@ const Row kRows[] = {
          h.move(50, 20, kButtonLeft | kButtonRight);
          h.up(50, 20, kButtonLeft);
      },
-     2}, // the frame ends the first drag at the second press
+     1}, // the frame ends the first drag at the second press; it moved nothing, so only the second is sent
     {"DialRemovedInDrag", dial,
      [](Harness& h, CControl* c) {
          h.down(50, 30, kButtonLeft);

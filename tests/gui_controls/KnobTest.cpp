@@ -149,9 +149,36 @@ TEST_F(DialTest, ResetWordsResetAndOtherWordsDoNot)
         EXPECT_EQ(dial->isPressed(), !c.resets);
         h.up(30, 30, c.buttons);
         EXPECT_TRUE(closedGestures(h.editor.log)) << c.buttons;
-        EXPECT_EQ(h.editor.log.front(), "begin K");
-        EXPECT_EQ(h.editor.log.back(), "end K");
+        if (c.resets) {
+            EXPECT_EQ(h.editor.log.front(), "begin K");
+            EXPECT_EQ(h.editor.log.back(), "end K");
+        } else {
+            EXPECT_TRUE(h.editor.log.empty()) << c.buttons << ": a press that changes nothing sends no gesture";
+        }
     }
+}
+
+// A click and a double-click that move nothing open no gesture; the drag that follows opens exactly one.
+TEST_F(DialTest, PressesThatChangeNothingOpenNoGesture)
+{
+    addDial(0.5f);
+    h.down(30, 30, kButtonLeft);
+    h.up(30, 30, kButtonLeft);
+    h.down(30, 30, kButtonLeft | kDoubleClick);
+    h.up(30, 30, kButtonLeft | kDoubleClick);
+    EXPECT_TRUE(h.editor.log.empty());
+    EXPECT_FLOAT_EQ(param.getCurrentValue(), 0.5f);
+
+    h.down(30, 30, kButtonLeft);
+    h.move(30, 20, kButtonLeft);
+    h.move(30, 10, kButtonLeft);
+    h.up(30, 10, kButtonLeft);
+    ASSERT_GE(h.editor.log.size(), 4u);
+    EXPECT_EQ(h.editor.log.front(), "begin K");
+    EXPECT_EQ(h.editor.log.back(), "end K");
+    EXPECT_EQ(std::count(h.editor.log.begin(), h.editor.log.end(), "begin K"), 1);
+    EXPECT_TRUE(closedGestures(h.editor.log));
+    EXPECT_GT(param.getCurrentValue(), 0.5f);
 }
 
 TEST_F(DialTest, SpringBackWritesTheDefaultBeforeTheGestureEnds)

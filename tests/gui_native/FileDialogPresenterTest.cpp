@@ -101,8 +101,6 @@ protected:
         ::setenv("PATH", root_.c_str(), 1);
         ::setenv("DISPLAY", ":97", 1);
         ::unsetenv("XDG_CURRENT_DESKTOP");
-        // A marker left by another run must not decide the injection check.
-        std::filesystem::remove("/tmp/orl-dialog-injected");
     }
     void TearDown() override
     {
@@ -140,11 +138,15 @@ TEST_F(StandInPrograms, ZenityAnswerIsThePathAndArgumentsStayWhole)
 {
     install("zenity", "/home/u/Presets/My Preset.fxPreset\n", 0);
     Platform::CommandFileDialogPresenter presenter;
-    const FileDialogResult result = presenter.present(saveRequest());
+    // A title a shell would run: its mark would appear in the test's own folder.
+    FileDialogRequest request = saveRequest();
+    const std::string mark = root_ + "/ran";
+    request.title = "Save \"Preset\" $(/usr/bin/touch " + mark + ")";
+    const FileDialogResult result = presenter.present(request);
     EXPECT_EQ(result.status, FileDialogResult::kConfirmed);
     EXPECT_EQ(result.paths, (std::vector<std::string>{"/home/u/Presets/My Preset.fxPreset"}));
-    EXPECT_NE(recorded("zenity").find("--title=Save \"Preset\" $(touch /tmp/orl-dialog-injected)\n"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists("/tmp/orl-dialog-injected"));
+    EXPECT_NE(recorded("zenity").find("--title=" + request.title + "\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
 TEST_F(StandInPrograms, CancelAndMissingPrograms)

@@ -10,6 +10,7 @@
 #include "gui/x11/CFrameX11.h"
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
+#include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -35,57 +36,6 @@ namespace {
 
 using namespace Ambri;
 
-// One Xvfb for the whole binary, stopped by its process id.
-class VirtualDisplay : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-terminate", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        // The server never holds the test's output open, so a runner reading it cannot wait on the server.
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        pollfd watch = {fds[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&watch, 1, 10000) > 0) {
-            char c = 0;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!number.empty()) {
-            display = ":" + number;
-            ::setenv("DISPLAY", display.c_str(), 1);
-            // The server ends when its last client goes (-terminate): this one lives as long as the test
-            // binary, so a test that dies takes the server with it.
-            keeper_.reset(new X11::XcbConnection(display.c_str()));
-        }
-    }
-    void TearDown() override
-    {
-        keeper_.reset();
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    static std::string display;
-
-private:
-    pid_t pid_ = 0;
-    std::unique_ptr<X11::XcbConnection> keeper_;
-};
-std::string VirtualDisplay::display;
 
 const ::testing::Environment* const gDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
@@ -97,6 +47,11 @@ public:
     {
         context->setFillColor(color);
         context->drawRect(size_, kDrawFilled);
+        // Striped: each row its own colour, so rows sent to the wrong place show.
+        for (double y = size_.top; striped && y < size_.bottom; ++y) {
+            context->setFillColor(CColor{color.red, uint8_t(int(y) * 3), color.blue, 255});
+            context->drawRect(CRect(size_.left, y, size_.right, y + 1), kDrawFilled);
+        }
         setDirty(false);
     }
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override
@@ -135,6 +90,7 @@ public:
         return true;
     }
     CColor color;
+    bool striped = false;
 
 private:
     void add(const std::string& what, const CPoint& where, long buttons)
@@ -221,6 +177,31 @@ protected:
         const uint8_t* p = xcb_get_image_data(image.get());
         return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     }
+    // 0xRRGGBB of each pixel of a window's rectangle, row by row.
+    std::vector<uint32_t> pixels(uint32_t window, const CRect& r)
+    {
+        xcb_connection_t* c = test_->get();
+        const int w = int(r.width()), h = int(r.height());
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+            xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(r.left), int16_t(r.top),
+                                                 uint16_t(w), uint16_t(h), ~0u), nullptr),
+            &std::free);
+        std::vector<uint32_t> out;
+        if (!image || xcb_get_image_data_length(image.get()) != w * h * 4)
+            return out;
+        const uint8_t* p = xcb_get_image_data(image.get());
+        for (int i = 0; i < w * h; ++i, p += 4)
+            out.push_back((uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]);
+        return out;
+    }
+    std::vector<uint32_t> offscreenPixels(const CRect& r)
+    {
+        std::vector<uint32_t> out;
+        for (int y = int(r.top); y < int(r.bottom); ++y)
+            for (int x = int(r.left); x < int(r.right); ++x)
+                out.push_back(offscreenPixel(x, y));
+        return out;
+    }
     uint32_t offscreenPixel(int x, int y)
     {
         const CMACBitmap* offscreen = frame_->getOffscreenBitmap();
@@ -300,17 +281,34 @@ TEST_F(X11Smoke, OnlyWhatChangedIsSentAgain)
     test_->flush();
     sync();
 
+    // Two views changed at once, striped, sent in requests of seven 100-pixel rows: every row of both lands
+    // in its place, and nothing between them is sent.
+    x11_->connection().limitRequestBytes(24 + 7 * 100 * 4);
+    editor_.red->striped = true;
+    editor_.red->setDirty(true);
     editor_.green->color = CColor{250, 220, 0, 255};
+    editor_.green->striped = true;
     editor_.green->setDirty(true);
     frame_->idle();
     sync();
-    EXPECT_EQ(pixel(x11_->window(), 160, 110), 0xFADC00u);
-    EXPECT_EQ(pixel(x11_->window(), 30, 30), 0xFF00FFu);
+    for (Patch* view : {editor_.red, editor_.green}) {
+        const CRect r = view->getViewSize();
+        const std::vector<uint32_t> shown = pixels(x11_->window(), r);
+        const std::vector<uint32_t> drawn = offscreenPixels(r);
+        ASSERT_EQ(shown.size(), size_t(r.width() * r.height()));
+        for (size_t i = 0; i < shown.size(); ++i)
+            ASSERT_EQ(shown[i], drawn[i]) << "row " << r.top + double(i / size_t(r.width()));
+    }
+    EXPECT_EQ(pixel(x11_->window(), 160, 110), 0xFA4A00u);  // row 110 of the stripes
+    EXPECT_EQ(pixel(x11_->window(), 135, 90), 0xFF00FFu);
+    EXPECT_EQ(pixel(x11_->window(), 300, 30), 0xFF00FFu);
+    x11_->connection().limitRequestBytes(0);
 
     // An expose shows the offscreen as it is, without rendering.
     xcb_clear_area(c, 1, x11_->window(), 0, 0, 0, 0);
     test_->flush();
-    EXPECT_TRUE(pumpUntil([&] { return pixel(x11_->window(), 30, 30) == 0xDC1E1Eu; }));
+    EXPECT_TRUE(pumpUntil([&] { return pixel(x11_->window(), 300, 30) == 0x000040u; }));
+    EXPECT_EQ(pixel(x11_->window(), 30, 30), 0xDC5A1Eu);
 }
 
 TEST_F(X11Smoke, PointerWheelAndKeysReachTheViews)

@@ -42,4 +42,33 @@ TEST(DownloadFolder, XdgFolderWhenItExistsElseHome)
     ::unsetenv("XDG_DOWNLOAD_DIR");
 }
 
+// The desktop's folder settings are read within bounds: a line longer than any path, or a file far larger than
+// such settings are, is not taken, and the download goes home.
+TEST(DownloadFolder, OversizedSettingsAreNotTaken)
+{
+    TestSupport::TempHome home;
+    const std::string root = home.root();
+    ::unsetenv("XDG_DOWNLOAD_DIR");
+    Core::File::mkDirRecursive((root + "/config").c_str());
+    Core::File::mkDirRecursive((root + "/Fetched").c_str());
+    const std::string line = "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string folder;
+    } rows[] = {
+        {"plain", line, root + "/Fetched/"},
+        {"after a long comment", "# " + std::string(3000, 'c') + "\n" + line, root + "/Fetched/"},
+        {"overlong line", "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"" + std::string(5000, ' ') + "\n", root + "/"},
+        {"oversized file", std::string(70000, '\n') + line, root + "/"},
+    };
+    for (const auto& row : rows) {
+        FILE* f = std::fopen((root + "/config/user-dirs.dirs").c_str(), "w");
+        ASSERT_NE(nullptr, f);
+        std::fwrite(row.text.data(), 1, row.text.size(), f);
+        std::fclose(f);
+        EXPECT_EQ(row.folder, downloadFolder()) << row.what;
+    }
+}
+
 } // namespace

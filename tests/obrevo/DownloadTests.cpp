@@ -2,10 +2,14 @@
 #include "SDKs/obrevo/DownloadFile.h"
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
+#include "tests/obrevo/ObrevoTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -23,6 +27,7 @@ struct Reports {
     std::mutex lock;
     std::vector<int> codes;
     std::vector<float> progress;
+    float finished = -1.0f;
     int confirmAnswer = 1;
 
     static int callback(void* user, int code, int, float value, void*)
@@ -32,7 +37,14 @@ struct Reports {
         self.codes.push_back(code);
         if (code == 1)
             self.progress.push_back(value);
+        if (code == 2)
+            self.finished = value;
         return code == 3 ? self.confirmAnswer : 0;
+    }
+    float highest()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return progress.empty() ? -1.0f : *std::max_element(progress.begin(), progress.end());
     }
     int last()
     {
@@ -77,13 +89,21 @@ TEST(Downloader, CompleteFileWithProgress)
 {
     TestSupport::TempHome home;
     const std::string content = payload(300000);
+    const std::string all = LoopbackServer::reply(200, content);
+    // The share of the body in the first half of the reply.
+    const size_t head = all.size() - content.size();
+    const float half = float(double(all.size() / 2 - head) / double(content.size()));
     Reports reports;
+    std::atomic<size_t> reportsBeforeRest{0};
     LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) {
-        // Half, then the rest once progress has been seen.
-        const std::string all = LoopbackServer::reply(200, content);
+        // Half, then the rest once the client has reported all of that half.
         c.send(all.substr(0, all.size() / 2));
-        for (int i = 0; i < 20000 && reports.count(1) == 0; ++i)
+        for (int i = 0; i < 20000 && reports.highest() < half - 1e-6f; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::lock_guard<std::mutex> guard(reports.lock);
+            reportsBeforeRest = reports.progress.size();
+        }
         c.send(all.substr(all.size() / 2));
     });
     Obrevo::CSimpleHTTPDownloader downloader;
@@ -108,6 +128,14 @@ TEST(Downloader, CompleteFileWithProgress)
             EXPECT_GE(reports.progress[i], reports.progress[i - 1]);
         }
     }
+    // While only the first half was sent, the reports told how much of the body had come: never more, and
+    // at last all of it.
+    const size_t early = reportsBeforeRest.load();
+    ASSERT_GE(early, 1u);
+    for (size_t i = 0; i < early; ++i)
+        EXPECT_LE(reports.progress[i], half + 1e-6f) << i;
+    EXPECT_NEAR(reports.progress[early - 1], half, 1e-6f);
+    EXPECT_EQ(1.0f, reports.finished);
 }
 
 TEST(Downloader, ExistingFilesAreNeverReplaced)
@@ -234,6 +262,65 @@ TEST(Downloader, ShutDownCancelsAStalledBody)
     EXPECT_EQ(1, result.load());
     EXPECT_EQ(4, reports.last());
     EXPECT_FALSE(TestSupport::exists(destination));
+}
+
+// A server that sends one byte now and then keeps no download alive past its time limit: it fails as a cut
+// connection does and leaves no file. Progress is reported only when more has come, never for a poll alone.
+TEST(Downloader, ADrippingServerIsCutOffByTheTimeLimit)
+{
+    TestSupport::TempHome home;
+    std::atomic<int> dripped{0};
+    LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) {
+        c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+        for (int i = 0; i < 3000 && !c.closedByPeer(); ++i) { // at most 30 s
+            c.send("x");
+            ++dripped;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    Obrevo::CSimpleHTTPDownloader downloader;
+    downloader.setTimeLimit(1000);
+    Reports reports;
+    std::atomic<int> result{-1};
+    const std::string destination = home.root() + "/slow.deb";
+    std::thread caller([&] {
+        result = downloader.DownloadFromURLToFile("127.0.0.1", server.port(), "slow.deb", destination.c_str(), nullptr,
+                                                  &Reports::callback, &reports);
+    });
+    const bool ended = TestSupport::eventually([&] { return result.load() != -1; });
+    if (!ended)
+        downloader.shutDown(); // the test ends either way
+    caller.join();
+    EXPECT_TRUE(ended) << "the time limit ends the download";
+    EXPECT_EQ(1, result.load());
+    EXPECT_EQ(4, reports.last());
+    EXPECT_TRUE(TestSupport::listNames(home.root()).empty());
+    ASSERT_FALSE(reports.progress.empty());
+    EXPECT_LE(reports.progress.size(), static_cast<size_t>(dripped.load()) + 1);
+    for (size_t i = 1; i < reports.progress.size(); ++i)
+        EXPECT_GT(reports.progress[i], reports.progress[i - 1]) << "report " << i << " tells nothing new";
+}
+
+// The installer goes to the file as it arrives: however large, no buffer near its size is ever taken.
+TEST(Downloader, ALargeBodyIsWrittenAsItArrivesNotHeldInMemory)
+{
+    TestSupport::TempHome home;
+    const std::string content = payload(size_t(16) << 20);
+    const std::string wire = LoopbackServer::reply(200, content);
+    LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) { c.send(wire); });
+    Obrevo::CSimpleHTTPDownloader downloader;
+    Reports reports;
+    const std::string destination = home.root() + "/large.deb";
+    std::string written;
+    TestSupport::watchProcessAllocations();
+    const int result = downloader.DownloadFromURLToFile("127.0.0.1", server.port(), "large.deb", destination.c_str(),
+                                                        &written, &Reports::callback, &reports);
+    const size_t largest = TestSupport::unwatchProcessAllocations();
+    ASSERT_EQ(0, result);
+    EXPECT_EQ(destination, written);
+    EXPECT_EQ(content, TestSupport::readFile(destination));
+    EXPECT_EQ(1, reports.count(2));
+    EXPECT_LT(largest, size_t(1) << 20) << "the body was held in memory";
 }
 
 } // namespace

@@ -13,9 +13,11 @@
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
 #include "tests/obrevo/ObrevoTestSupport.h"
+#include "tests/support/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -75,6 +77,17 @@ protected:
             ticks.addMs(200);
             frame->idle();
         }
+    }
+    // The last presented picture, for checks of what it shows.
+    TestSupport::Picture shown()
+    {
+        const Platform::PresentedImage* image = headless()->presentSink().last();
+        return {image ? image->bgrx.data() : nullptr, image ? int(image->width * 4) : 0};
+    }
+    // The middle-left of a button, inside its rim.
+    const uint8_t* buttonFill(const CRect& button)
+    {
+        return shown().at(int(button.left) + 6, int((button.top + button.bottom) / 2));
     }
     void expectGolden(const char* name)
     {
@@ -217,6 +230,15 @@ TEST_F(NotifierTest, GoldenOfferWithOKHovered)
     headless()->deliverMouseMoved(CPoint(250, 315), 0);
     settle();
     expectGolden("update_offer");
+    // Two buttons: OK green and lit under the pointer, Cancel red and plain (BGRX).
+    ASSERT_NE(nullptr, shown().bgra);
+    const uint8_t* ok = buttonFill(notifier->getDialog()->getConfirmButton());
+    const uint8_t* cancel = buttonFill(notifier->getDialog()->getCancelButton());
+    EXPECT_GT(ok[1], 70);
+    EXPECT_LT(ok[2], 30);
+    EXPECT_GT(cancel[2], 30);
+    EXPECT_LT(cancel[2], 70);
+    EXPECT_LT(cancel[1], 20);
 }
 
 TEST_F(NotifierTest, GoldenFinishedAndFailedPages)
@@ -224,12 +246,26 @@ TEST_F(NotifierTest, GoldenFinishedAndFailedPages)
     openWindow();
     notifier->setDownloadFinished();
     notifier->onTimer(15);
+    // One button, OK in the middle and not lit: nothing where the offer's two buttons are.
+    auto oneButton = [&] {
+        ASSERT_NE(nullptr, shown().bgra);
+        const uint8_t* ok = buttonFill(notifier->getDialog()->getOkButton());
+        EXPECT_GT(ok[1], 30);
+        EXPECT_LT(ok[1], 70);
+        EXPECT_LT(ok[2], 20);
+        for (const CRect& other : {notifier->getDialog()->getConfirmButton(), notifier->getDialog()->getCancelButton()}) {
+            const uint8_t* p = buttonFill(other);
+            EXPECT_LT(std::max({p[0], p[1], p[2]}), 20);
+        }
+    };
     settle();
     expectGolden("update_finished");
+    oneButton();
     notifier->setDownloadFailed();
     notifier->onTimer(15);
     settle();
     expectGolden("update_failed");
+    oneButton();
 }
 
 TEST_F(NotifierTest, GoldenBadgeAndMeter)
@@ -243,6 +279,19 @@ TEST_F(NotifierTest, GoldenBadgeAndMeter)
         frame->idle();
     settle();
     expectGolden("update_badge_meter");
+    // The badge's red rim, and the meter filled to its middle: lit at a quarter, dark at 85 %.
+    const TestSupport::Picture picture = shown();
+    ASSERT_NE(nullptr, picture.bgra);
+    const CRect badge = notifier->getBadge()->getViewSize();
+    EXPECT_GT(TestSupport::countPixels(picture, int(badge.left), int(badge.top), int(badge.right), int(badge.bottom),
+                                       [](const uint8_t* p) { return p[2] > 150 && p[1] < 60; }),
+              300);
+    const CRect meter = notifier->getProgressMeter()->getViewSize();
+    const int inside = int(meter.left) + 5, width = int(meter.width()) - 10, row = int(meter.top) + 7;
+    const uint8_t* filled = picture.at(inside + width / 4, row);
+    const uint8_t* empty = picture.at(inside + width * 85 / 100, row);
+    EXPECT_GT(std::min({filled[0], filled[1], filled[2]}), 120);
+    EXPECT_LT(std::max({empty[0], empty[1], empty[2]}), 70);
 }
 
 } // namespace

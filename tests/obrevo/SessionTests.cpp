@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(SessionTest, StartDelayThenPreferenceRead)
     auto session = makeSession();
     RecordingListener listener;
     session->handleAutoUpdate(&listener);
-    EXPECT_EQ(session->sessionNumber(), Obrevo::update_handling_session);
+    EXPECT_EQ(session->sessionNumber(), Obrevo::update_handling_session.load());
     ticks.addTicks(60); // exactly 1000 ms: not yet
     session->handleAutoUpdate(&listener);
     EXPECT_EQ(CObrevoSession::kPending, session->state());
@@ -298,12 +299,66 @@ TEST_F(SessionTest, OneCheckingSessionPerProcess)
     EXPECT_EQ(CObrevoSession::kPending, second->state()) << "the claim stays with the first session";
     first.reset();
     second.reset();
-    EXPECT_EQ(-1, Obrevo::update_handling_session);
+    EXPECT_EQ(-1, Obrevo::update_handling_session.load());
     EXPECT_EQ(1u, server.requests().size());
 
     auto third = makeSession();
     runCheck(*third, &listener);
     EXPECT_EQ(2u, server.requests().size());
+}
+
+// Removing one instance while others live never frees a session number for reuse: a session built after the
+// removal cannot pass as the one that holds the check.
+TEST_F(SessionTest, TheClaimHoldsAcrossTheRemovalOfAnotherSession)
+{
+    LoopbackServer server(updateServer("UPDATE=1\nURL=h/i.deb\n", ""));
+    setPreference("UpdateServer", server.hostAndPort());
+    RecordingListener listener;
+    auto first = makeSession();
+    auto second = makeSession();
+    runCheck(*second, &listener);
+    EXPECT_EQ(1, listener.available.load());
+    first.reset();
+    auto third = makeSession();
+    EXPECT_NE(second->sessionNumber(), third->sessionNumber());
+    start(*third, &listener);
+    third->handleAutoUpdate(&listener);
+    third->handleAutoUpdate(&listener);
+    EXPECT_EQ(CObrevoSession::kPending, third->state());
+    EXPECT_EQ(1, listener.available.load()) << "one offer per process";
+    EXPECT_EQ(1u, server.requests().size());
+}
+
+// Hosts may build and remove instances on several threads at once: the counts stay exact (no race on them),
+// and while the first session lives no other one checks.
+TEST_F(SessionTest, SessionsBuiltAndRemovedOnSeveralThreads)
+{
+    LoopbackServer server(updateServer("UPDATE=0\n", ""));
+    setPreference("UpdateServer", server.hostAndPort());
+    auto owner = makeSession();
+    runCheck(*owner, nullptr);
+    ASSERT_TRUE(owner->autoUpdateDone());
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < 4; ++t) {
+        hosts.emplace_back([&] {
+            for (int i = 0; i < 25; ++i) {
+                auto session = makeSession();
+                for (int step = 0; step < 3; ++step) {
+                    session->handleAutoUpdate(nullptr);
+                    ticks.addTicks(31);
+                }
+                EXPECT_EQ(CObrevoSession::kPending, session->state());
+            }
+        });
+    }
+    for (std::thread& host : hosts)
+        host.join();
+    EXPECT_EQ(1, Obrevo::_gObrevoSessionCounter.load());
+    EXPECT_EQ(owner->sessionNumber(), Obrevo::update_handling_session.load());
+    owner.reset();
+    EXPECT_EQ(0, Obrevo::_gObrevoSessionCounter.load());
+    EXPECT_EQ(-1, Obrevo::update_handling_session.load());
+    EXPECT_EQ(1u, server.requests().size());
 }
 
 TEST_F(SessionTest, MessageBoxFormOfTheOffer)
@@ -319,7 +374,7 @@ TEST_F(SessionTest, MessageBoxFormOfTheOffer)
     Platform::setAlertPresenter(nullptr);
     ASSERT_EQ(1u, alerts.shown().size());
     EXPECT_EQ("Update Available", alerts.shown()[0].title);
-    EXPECT_EQ("A update for QUENTA Vorlane is available, should it be downloaded to your desktop?", alerts.shown()[0].text);
+    EXPECT_EQ("A update for QUENTA Vorlane is available, should it be downloaded to your Downloads folder?", alerts.shown()[0].text);
     EXPECT_TRUE(session->autoUpdateDone());
     EXPECT_EQ(0, listener.available.load());
     EXPECT_NE("<none>", preference("LastUpdateCheck")) << "declining writes the time";

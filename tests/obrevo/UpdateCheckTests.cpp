@@ -1,10 +1,14 @@
 #include "SDKs/obrevo/UpdateCheck.h"
 #include "tests/core/TempHome.h"
 #include "tests/obrevo/LoopbackServer.h"
+#include "tests/obrevo/ObrevoTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -19,8 +23,10 @@ TEST(UpdateCheckRequest, BytesOnTheWire)
     std::string body;
     ASSERT_TRUE(Obrevo::fetchUpdateReply("127.0.0.1", server.port(), request, nullptr, body));
     EXPECT_EQ("UPDATE=0\n", body);
+    // Written out as the server must see it: this build names its platform, Linux of its word size.
+    const std::string platform = sizeof(void*) == 8 ? "LINUX_64" : "LINUX_32";
     const std::string expected = "GET /update_available.php?WEB_ID=VORLANE&VERSION=1.0.5&INTERFACE=&PLATFORM=" +
-                                 std::string(Obrevo::platformStr) + " HTTP/1.0\r\n"
+                                 platform + " HTTP/1.0\r\n"
                                  "Connection: close\r\n"
                                  "Accept: */*\r\n"
                                  "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
@@ -98,6 +104,30 @@ TEST(UpdateCheckReply, NoServerListening)
     }
     std::string body;
     EXPECT_FALSE(Obrevo::fetchUpdateReply("127.0.0.1", port, "GET / HTTP/1.0\r\n\r\n", nullptr, body));
+}
+
+// A server that sends one byte now and then keeps no check alive past its time limit.
+TEST(UpdateCheckReply, ADrippingServerIsCutOffByTheTimeLimit)
+{
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
+        c.send("HTTP/1.1 200 OK\r\nContent-Length: 60000\r\n\r\nUPDATE=1\n");
+        for (int i = 0; i < 3000 && !c.closedByPeer(); ++i) { // at most 30 s
+            c.send("x");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::atomic<bool> stop{false};
+    std::atomic<int> replied{-1};
+    std::thread check([&] {
+        std::string body;
+        const std::string request = Obrevo::buildUpdateCheckRequest("127.0.0.1", server.port(), "VORLANE", "1.0.5", "");
+        replied = Obrevo::fetchUpdateReply("127.0.0.1", server.port(), request, &stop, body, 1000) ? 1 : 0;
+    });
+    const bool ended = TestSupport::eventually([&] { return replied.load() != -1; });
+    stop = true; // the test ends either way
+    check.join();
+    EXPECT_TRUE(ended) << "the time limit ends the check";
+    EXPECT_EQ(0, replied.load());
 }
 
 TEST(UpdateCheckCache, WrittenAndReadBack)

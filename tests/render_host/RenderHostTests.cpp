@@ -1,6 +1,8 @@
 #include "tools/render_host/RenderHost.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/SequencerState.h"
+#include "tests/support/StateGuards.h"
 #include "tools/render_host/AudioFileReader.h"
 #include "tools/render_host/AudioFileWriter.h"
 #include "tools/render_host/RenderCommand.h"
@@ -10,6 +12,7 @@
 #include "framework/CInsertFX.h"
 #include "framework/IInsertFXPanel.h"
 #include "framework/presets/CSingleFXPresetInterface.h"
+#include "SDKs/CORE/CRegistryHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,11 +110,6 @@ StereoAudio readAll(const std::string& path)
     }
     return audio;
 }
-
-struct SyncRestore {
-    ~SyncRestore() { Zentil::gAutomationSync.store(saved); }
-    Zentil::AutomationSyncResolution saved = Zentil::gAutomationSync.load();
-};
 
 double rms(const std::vector<float>& v, size_t from, size_t to)
 {
@@ -243,11 +242,58 @@ TEST(RenderHost, StateWritesAreAtomicAndReportFailure)
     EXPECT_EQ(entries(folder), (std::vector<std::string>{"state.bin", "state.bin.tmp", "victim"}));
 }
 
+// A dangling link where the plug-in writes a file the user keeps (the state, a preset, the preferences) is
+// kept: the file is written where the link points when that folder exists, and nothing is written (with a
+// failure reported) when the folder it leads into is missing.
+TEST(RenderHost, DanglingLinksAreWrittenThroughOrRefusedAndKept)
+{
+    const std::string folder = freshFolder("dangling");
+    std::filesystem::create_directories(folder + "/there");
+    std::filesystem::create_directories(gHome.root + "/config");
+    RenderHost host;
+    auto* shell = dynamic_cast<CDiruvudev_ZentilPlugin*>(&host.plugin());
+    Ambri::CSingleFXPresetInterface* presets = shell->getInsertFXEditor()->getPresetInterface();
+    std::string error;
+    const struct {
+        const char* what;
+        std::string link;
+        std::function<bool()> write;
+    } writers[] = {
+        {"state", folder + "/state.bin", [&] { return host.saveState(folder + "/state.bin", error); }},
+        {"preset", std::string(presets->getPresetFolder()) + "Linked.fxPreset", [&] { return presets->savePreset("Linked", true); }},
+        {"preferences", gHome.root + "/config/com.ORLIMAX.plugins.QUENTA Vorlane.prefs",
+         [&] { return Core::CRegistryHandler("ORLIMAX", "QUENTA Vorlane").setString("Dangling", "yes"); }},
+    };
+    for (const auto& writer : writers) {
+        for (const char* into : {"there", "missing"}) {
+            SCOPED_TRACE(std::string(writer.what) + " into " + into);
+            const std::string target = folder + "/" + into + "/" + writer.what;
+            std::filesystem::remove(writer.link);
+            ASSERT_EQ(::symlink(target.c_str(), writer.link.c_str()), 0);
+            const bool written = writer.write();
+            char kept[4096] = {};
+            const ssize_t length = ::readlink(writer.link.c_str(), kept, sizeof kept - 1);
+            EXPECT_EQ(std::string(kept, length > 0 ? static_cast<size_t>(length) : 0), target) << "the link is kept";
+            for (const std::string& name : entries(writer.link.substr(0, writer.link.find_last_of('/'))))
+                EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name << " left behind";
+            if (std::string(into) == "there") {
+                EXPECT_TRUE(written);
+                EXPECT_FALSE(slurp(target).empty());
+            } else {
+                EXPECT_FALSE(written);
+                EXPECT_FALSE(std::filesystem::exists(folder + "/missing"));
+            }
+            std::filesystem::remove(writer.link);
+        }
+    }
+    EXPECT_NE(error.find("missing folder"), std::string::npos) << error;
+}
+
 // A change lands at the sample asked for (on the next 1/16 grid point when sync is on) whatever the host's
 // block size: the first output sample that differs from a render without it is there.
 TEST(RenderHost, AutomationLandsWhereAskedAtEveryBlockSize)
 {
-    SyncRestore restore;
+    TestSupport::SyncResolutionGuard restore;
     const StereoAudio in = tone(48000.0, 20000);
     const struct {
         Zentil::AutomationSyncResolution sync;
@@ -269,6 +315,37 @@ TEST(RenderHost, AutomationLandsWhereAskedAtEveryBlockSize)
             EXPECT_LE(first, mode.expected + 1) << "block " << block << " sync " << mode.sync;
             EXPECT_EQ(changed.landingSample(0.21), int64_t(mode.expected));
         }
+}
+
+// A change ends the host block where it lands; the timeline runs on across the cut as if there were none, so
+// with the sequencer on (600 BPM, a step every 1102.5 samples) a change to the value already set leaves the
+// sound as it was.
+TEST(RenderHost, BlocksCutAtAChangeKeepTheTimeline)
+{
+    const StereoAudio in = tone(44100.0, 30000);
+    const std::vector<char> sequenced = TestSupport::sequencerState();
+    for (int block : {512, 4096}) {
+        RenderHost plain, cut;
+        for (RenderHost* host : {&plain, &cut}) {
+            ASSERT_TRUE(host->prepare(44100.0, block, 600.0));
+            ASSERT_TRUE(host->plugin().applyDataChunk(sequenced.data(), long(sequenced.size())));
+        }
+        const double gain = cut.findParameter("_kInputGain")->getCurrentValue();
+        const StereoAudio reference = plain.render(in, {});
+        const StereoAudio out = cut.render(in, {{"_kInputGain", gain, 0.0131}, {"_kInputGain", gain, 0.2917}});
+        EXPECT_EQ(cut.getAppliedAutomation(), 2);
+        EXPECT_GT(cut.getSubBlocks(), plain.getSubBlocks()) << block;
+        ASSERT_EQ(out.frames(), reference.frames());
+        // The engine picks its mode once per piece, so a restart after a step can come out a hair different
+        // (about 2e-3) where blocks are cut elsewhere; a step out of place differs by far more.
+        double worst = 0.0;
+        for (size_t i = 0; i < out.frames(); ++i)
+            worst = std::max({worst, std::fabs(double(out.left[i]) - reference.left[i]),
+                              std::fabs(double(out.right[i]) - reference.right[i])});
+        EXPECT_LT(worst, 1e-2) << block;
+        // The steps did stop the tape: the output is not the plain tone.
+        EXPECT_LT(rms(out.left, 1500, 2200), 0.5 * rms(in.left, 1500, 2200)) << block;
+    }
 }
 
 // Two changes of one parameter inside what would be one host block both take effect: the stop between them
@@ -443,6 +520,25 @@ TEST(RenderHost, PresetByNameSearchesAsThePluginListsAndReportsBrokenFiles)
     }
     EXPECT_FALSE(host.loadPreset("Deep", error, from));
     std::filesystem::remove_all(root + "Own");
+}
+
+// Only a regular file is taken as a preset file: a folder or a FIFO in the working folder that happens to
+// carry a preset's name does not hide the preset of that name.
+TEST(RenderHost, PresetNamesAreNotHiddenByFoldersOrFifosOfThatName)
+{
+    const std::string folder = freshFolder("cwd");
+    std::filesystem::create_directories(folder + "/Gatorpitch");
+    std::filesystem::create_directories(folder + "/Gate/Gatorpitch");
+    ASSERT_EQ(::mkfifo((folder + "/Gatorpitch.fxPreset").c_str(), 0600), 0);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    for (const char* name : {"Gatorpitch", "Gate/Gatorpitch", "Gatorpitch.fxPreset"}) {
+        RenderHost host;
+        std::string error, from;
+        EXPECT_TRUE(host.loadPreset(name, error, from)) << name << ": " << error;
+        EXPECT_EQ(from, "factory presets/Gate/Gatorpitch.fxPreset") << name;
+    }
+    std::filesystem::current_path(before);
 }
 
 // A user's file without --at is processed as it is; the demonstration stop comes only with --demo.

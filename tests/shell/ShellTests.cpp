@@ -6,6 +6,7 @@
 #include "framework/CInsertFX.h"
 #include "framework/CSettingStore.h"
 #include "framework/ZentilPluginList.h"
+#include "tests/support/StateGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -148,12 +149,25 @@ TEST(ShellParameters, LimiterReleaseText)
 
 // ---- automation sync preference --------------------------------------------------------------------
 
+namespace {
+
+// Puts the stored text and the resolution every instance shares back as they were.
+struct SyncPreferenceGuard {
+    SyncPreferenceGuard() { gRegistryHandler.getString("AutomtionSync", stored, "16"); }
+    ~SyncPreferenceGuard() { gRegistryHandler.setString("AutomtionSync", stored); }
+    char stored[260] = {};
+    TestSupport::SyncResolutionGuard resolution;
+};
+
+} // namespace
+
 TEST(AutomationSyncPreference, StoredTextSelectsTheResolution)
 {
     struct Case {
         const char* stored;
         int resolution;
     } cases[] = {{"OFF", -1}, {"off", -1}, {"oFf", -1}, {"32", 0}, {"16", 1}, {"8", 2}, {"4", 1}, {"sixteen", 1}};
+    SyncPreferenceGuard restore;
     for (const Case& c : cases) {
         ASSERT_TRUE(gRegistryHandler.setString("AutomtionSync", c.stored));
         auto shell = makeShell();
@@ -167,13 +181,13 @@ TEST(AutomationSyncPreference, WritesTheTextOfAResolution)
         int resolution;
         const char* text;
     } cases[] = {{-1, "OFF"}, {0, "32"}, {1, "16"}, {2, "8"}, {7, "8"}, {-5, "OFF"}};
+    SyncPreferenceGuard restore;
     for (const Case& c : cases) {
         setAutomationSyncValue(static_cast<Zentil::AutomationSyncResolution>(c.resolution));
         char stored[260];
         ASSERT_TRUE(gRegistryHandler.getString("AutomtionSync", stored, ""));
         EXPECT_STREQ(stored, c.text) << c.resolution;
     }
-    setAutomationSyncValue(Zentil::kAutomationSync16);
 }
 
 // ---- latency and the dry paths ---------------------------------------------------------------------

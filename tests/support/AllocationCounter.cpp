@@ -1,5 +1,6 @@
 #include "tests/support/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
@@ -19,9 +20,16 @@ namespace {
 thread_local bool tArmed = false;
 thread_local std::size_t tCount = 0;
 thread_local std::size_t tLargest = 0;
+std::atomic<bool> gWatching{false};
+std::atomic<std::size_t> gLargest{0};
 
 void note(std::size_t size) noexcept
 {
+    if (gWatching.load(std::memory_order_relaxed)) {
+        std::size_t largest = gLargest.load(std::memory_order_relaxed);
+        while (size > largest && !gLargest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
+        }
+    }
     if (!tArmed)
         return;
     ++tCount;
@@ -171,6 +179,18 @@ std::size_t disarmAllocationCounter()
 std::size_t largestAllocationSinceArming()
 {
     return tLargest;
+}
+
+void watchProcessAllocations()
+{
+    gLargest.store(0);
+    gWatching.store(true);
+}
+
+std::size_t unwatchProcessAllocations()
+{
+    gWatching.store(false);
+    return gLargest.load();
 }
 
 } // namespace TestSupport

@@ -15,4 +15,9 @@ std::size_t disarmAllocationCounter();
 // The largest single request this thread made while armed, since the last arming.
 std::size_t largestAllocationSinceArming();
 
+// The same for every thread of the process, for work done on threads the test does not own: the second
+// stops watching and answers the largest single request any thread made in between.
+void watchProcessAllocations();
+std::size_t unwatchProcessAllocations();
+
 } // namespace TestSupport

@@ -3,6 +3,7 @@
 #include "adapters/vst2/ZentilVST.h"
 #include "framework/ZentilHelpers.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/StateGuards.h"
 #include "tests/vst2/Vst2TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST(Vst2Adapter, HostValuesAreAppliedAtOnceWithSyncOffAndInTheNextBlockWithSync
     createWith(host, listOf({fakeDescription(5, "Sync")}));
     host.start(44100.0f, 128);
     Zentil::ZentilOS* plugin = adapterOf(host)->getPlugin();
-    const Zentil::AutomationSyncResolution before = plugin->getAutomationSyncResoltution();
+    TestSupport::SyncResolutionGuard restore;
 
     plugin->setAutomationSyncResolution(Zentil::kAutomationSyncOff);
     host.setParameter(1, 0.5f);
@@ -192,7 +193,6 @@ TEST(Vst2Adapter, HostValuesAreAppliedAtOnceWithSyncOffAndInTheNextBlockWithSync
     host.process(block.in, block.out, 128);
     EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f);
     EXPECT_TRUE(host.automations().empty());
-    plugin->setAutomationSyncResolution(before);
 }
 
 TEST(Vst2Adapter, TheAudioThreadNeverAllocatesEvenForLongBlocks)

@@ -34,6 +34,11 @@ TEST(Vst2Threads, AutomationEditsAndBlocksRunTogether)
             host.setParameter(i % params, float(i % 100) / 100.0f);
     });
     std::thread audio([&] {
+        // The others stop when this thread ends, a failed assertion's early return included.
+        struct Done {
+            std::atomic<bool>& flag;
+            ~Done() { flag.store(true); }
+        } finish{done};
         Block block(128);
         for (int b = 0; b < 300; ++b) {
             if (b % 3 == 0)
@@ -42,7 +47,6 @@ TEST(Vst2Threads, AutomationEditsAndBlocksRunTogether)
             for (float v : block.outL)
                 ASSERT_TRUE(std::isfinite(v));
         }
-        done.store(true);
     });
     for (int i = 0; !done.load(); ++i) {
         Zentil::ParameterProperty* p = plugin->getParameterProperty_automateable(i % params);

@@ -187,15 +187,37 @@ TEST_F(Vst2Module, HostAutomationReachesTheParameterWithoutEchoAndEditsAreReport
     EXPECT_NEAR(host.getParameter(output), 0.25f, 1e-6f);
 }
 
+// A block four times the announced size sounds as the same input in announced-size blocks: each piece reads
+// and writes its own part of the host's buffers.
 TEST_F(Vst2Module, LongBlocksRunInPiecesOfTheAnnouncedSize)
 {
     host.start(44100.0f, 512);
     Block block(2048);
-    host.process(block.in, block.out, 2048);
     for (size_t i = 0; i < 2048; ++i) {
-        ASSERT_TRUE(std::isfinite(block.outL[i]) && block.outL[i] != -7.0f) << i;
-        ASSERT_TRUE(std::isfinite(block.outR[i]) && block.outR[i] != -7.0f) << i;
+        block.l[i] = -0.4f + 0.0004f * float(i);
+        block.r[i] = 0.3f * std::sin(0.01f * float(i));
     }
+    host.process(block.in, block.out, 2048);
+
+    Vst2TestHost reference;
+    std::string error;
+    ASSERT_TRUE(reference.loadModule(ORL_VST2_MODULE, error)) << error;
+    ASSERT_NE(reference.create(), nullptr);
+    reference.start(44100.0f, 512);
+    std::vector<float> outL(2048), outR(2048);
+    for (size_t at = 0; at < 2048; at += 512) {
+        float* in[2] = {block.l.data() + at, block.r.data() + at};
+        float* out[2] = {outL.data() + at, outR.data() + at};
+        reference.time.samplePos = double(at);
+        reference.process(in, out, 512);
+    }
+    bool heard = false;
+    for (size_t i = 0; i < 2048; ++i) {
+        ASSERT_EQ(block.outL[i], outL[i]) << i;
+        ASSERT_EQ(block.outR[i], outR[i]) << i;
+        heard = heard || std::fabs(block.outL[i]) > 0.1f;
+    }
+    EXPECT_TRUE(heard);
 }
 
 TEST_F(Vst2Module, MonoInputIsProcessedAsIdenticalChannels)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,10 +56,26 @@ struct FakePlugin : Zentil::ZentilOS {
         std::strcpy(text, index == 2 ? "Third" : "Other");
         return true;
     }
+    // The state: the level's value.
+    long getDataChunk(char** out) override
+    {
+        chunk = level.getCurrentValue();
+        *out = reinterpret_cast<char*>(&chunk);
+        return sizeof chunk;
+    }
+    bool applyDataChunk(const char* data, long length) override
+    {
+        if (!data || length != sizeof chunk)
+            return false;
+        std::memcpy(&chunk, data, sizeof chunk);
+        level.setValue(chunk);
+        return true;
+    }
 
     Zentil::ParameterProperty level;
     std::vector<Zentil::ZentilMidiEvent> midi;
     std::vector<int> programs;
+    float chunk = 0.0f;
     static FakePlugin* last;
 };
 FakePlugin* FakePlugin::last = nullptr;
@@ -230,13 +247,65 @@ TEST(Vst3Adapter, ProgramChangesSelectProgramsAndAskForNewValues)
     EXPECT_EQ(std::u16string(name), u"Third");
     EXPECT_EQ(a.vst->getProgramName(7, 2, name), kResultFalse);
 
-    EXPECT_EQ(a.vst->setParamNormalized(0x506C7374, 0.5), kResultOk);
-    EXPECT_EQ(a.plugin->programs, std::vector<int>{2});
-    ASSERT_FALSE(a.handler.calls.empty());
-    EXPECT_EQ(a.handler.calls.back(), "restart 4");
-    // Other parameters reach the plug-in only through process.
+    // Four programs are four list entries, k / 3 each: three steps.
+    ParameterInfo info{};
+    ASSERT_EQ(a.vst->getParameterInfo(2, info), kResultOk);
+    ASSERT_EQ(info.id, 0x506C7374u);
+    EXPECT_EQ(info.stepCount, 3);
+    for (int k : {1, 3, 0, 2}) {
+        a.handler.calls.clear();
+        EXPECT_EQ(a.vst->setParamNormalized(0x506C7374, k / 3.0), kResultOk) << k;
+        EXPECT_EQ(a.plugin->programs.back(), k);
+        EXPECT_EQ(a.handler.calls, std::vector<std::string>{"restart 4"}) << k;
+    }
+    EXPECT_EQ(a.plugin->programs, (std::vector<int>{1, 3, 0, 2}));
+
+    // A stored state carries its program: another instance loads it with program 2 selected again.
+    a.plugin->level.setValue(0.8f);
+    vst3host::MemoryStream saved;
+    ASSERT_EQ(a.vst->getState(&saved), kResultOk);
+    Adapter b(Zentil::kPluginTypeEffect, 4);
+    vst3host::MemoryStream loaded(saved.bytes());
+    ASSERT_EQ(b.vst->setState(&loaded), kResultOk);
+    EXPECT_EQ(b.plugin->programs, std::vector<int>{2});
+    EXPECT_EQ(b.plugin->getCurrentProgram(), 2);
+    EXPECT_FLOAT_EQ(b.plugin->level.getCurrentValue(), 0.8f);
+    vst3host::MemoryStream again;
+    ASSERT_EQ(b.vst->getState(&again), kResultOk);
+    EXPECT_EQ(again.bytes(), saved.bytes());
+}
+
+// A host value set through the controller reaches the plug-in object at once, except while a control of the
+// editor is dragging that parameter.
+TEST(Vst3Adapter, ControllerValuesTakeEffectAtOnceExceptDuringADrag)
+{
+    Adapter a;
     EXPECT_EQ(a.vst->setParamNormalized(0, 0.9), kResultOk);
-    EXPECT_FLOAT_EQ(a.plugin->level.getCurrentValue(), 0.5f);
+    EXPECT_FLOAT_EQ(a.plugin->level.getCurrentValue(), 0.9f);
+    EXPECT_NEAR(a.vst->getParamNormalized(0), 0.9, 1e-6);
+    ASSERT_TRUE(a.vst->CB_beginEdit(0));
+    EXPECT_EQ(a.vst->setParamNormalized(0, 0.2), kResultOk);
+    EXPECT_FLOAT_EQ(a.plugin->level.getCurrentValue(), 0.9f);
+    ASSERT_TRUE(a.vst->CB_endEdit(0));
+    EXPECT_EQ(a.vst->setParamNormalized(0, std::nan("")), kInvalidArgument);
+    EXPECT_FLOAT_EQ(a.plugin->level.getCurrentValue(), 0.9f);
+    // The host is told nothing of a value it set itself.
+    EXPECT_EQ(a.handler.calls, (std::vector<std::string>{"begin 0", "end 0"}));
+}
+
+// The plug-in object's own change reports: new values as one restart, modified state as the second handler's
+// mark (nothing where the host does not offer it).
+TEST(Vst3Adapter, ChangesTheHostDidNotMakeAreReported)
+{
+    Adapter a;
+    Zentil::ZentilCallback* cb = a.vst;
+    cb->CB_parameterValuesChanged();
+    cb->CB_setDirty();
+    EXPECT_EQ(a.handler.calls, (std::vector<std::string>{"restart 4", "dirty 1"}));
+    a.handler.calls.clear();
+    a.handler.offersHandler2 = false;
+    cb->CB_setDirty();
+    EXPECT_TRUE(a.handler.calls.empty());
 }
 
 TEST(Vst3Adapter, CallbacksReachTheHost)

@@ -1,5 +1,6 @@
 // The bundle as a host sees it: loaded with dlopen and driven only through the VST 3 interfaces.
 #include "tests/support/PrivateHome.h"
+#include "tests/support/SequencerState.h"
 #include "tests/vst3/Vst3TestSupport.h"
 
 #include "SDKs/CORE/COSPreferences.h"
@@ -53,6 +54,31 @@ vst3host::StereoBuffer render(LoadedPlugin& p, vst3host::StereoBuffer& in, int32
         EXPECT_EQ(vst3host::processBlock(p.instance.processor, in, out, at, n, &list), kResultOk);
     }
     return out;
+}
+
+// The plug-in's state with the sequencer on, as a VST 3 host stores it (program 0).
+std::vector<char> sequencerState()
+{
+    const std::vector<char> chunk = TestSupport::sequencerState();
+    std::vector<char> state(8 + chunk.size());
+    const int32_t header[2] = {int32_t(chunk.size()), 0};
+    std::memcpy(state.data(), header, 8);
+    std::memcpy(state.data() + 8, chunk.data(), chunk.size());
+    return state;
+}
+
+// The transport playing at `tempo` with the timeline at `position`.
+ProcessContext playingAt(int64_t position, double rate, double tempo)
+{
+    ProcessContext c{};
+    c.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid;
+    c.sampleRate = rate;
+    c.projectTimeSamples = position;
+    c.projectTimeMusic = double(position) / rate * tempo / 60.0;
+    c.tempo = tempo;
+    c.timeSigNumerator = 4;
+    c.timeSigDenominator = 4;
+    return c;
 }
 
 } // namespace
@@ -417,14 +443,31 @@ TEST(Vst3Bundle, MisbehavingHostsAreHandled)
         vst3host::StereoBuffer out(in.frames());
         EXPECT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 512), kResultOk);
     }
-    {   // Activation twice, and a block larger than announced: the same as announced-size blocks.
-        LoadedPlugin big(true, rate, 128);
-        big.instance.component->setActive(1);
-        vst3host::StereoBuffer outBig(in.frames());
-        EXPECT_EQ(vst3host::processBlock(big.instance.processor, in, outBig, 0, 1024), kResultOk);
-        LoadedPlugin small(true, rate, 128);
-        vst3host::StereoBuffer outSmall = render(small, in, 128);
-        EXPECT_LT(maxDifference(outBig, outSmall), 1e-6);
+    {   // Activation twice, and a block larger than announced: the same as announced-size blocks. The
+        // sequencer is on, so each piece must see the host time moved on by the pieces before it.
+        const std::vector<char> sequenced = sequencerState();
+        const vst3host::StereoBuffer longIn = vst3host::makeTestSignal(4096, rate);
+        const double tempo = 480.0;  // 1500 samples a step
+        const int64_t start = 1000;
+        vst3host::StereoBuffer outs[3];
+        for (int run = 0; run < 3; ++run) {
+            LoadedPlugin p(true, rate, 128);
+            if (run < 2) {
+                vst3host::MemoryStream state(sequenced);
+                ASSERT_EQ(p.instance.component->setState(&state), kResultOk);
+            }
+            p.instance.component->setActive(1);
+            const int32 block = run == 0 ? 1024 : 128;
+            vst3host::StereoBuffer input = longIn;
+            outs[run] = vst3host::StereoBuffer(input.frames());
+            for (size_t at = 0; at < input.frames(); at += size_t(block)) {
+                ProcessContext context = playingAt(start + int64_t(at), rate, tempo);
+                EXPECT_EQ(vst3host::processBlock(p.instance.processor, input, outs[run], at, block, nullptr, nullptr,
+                                                 &context), kResultOk);
+            }
+        }
+        EXPECT_LT(maxDifference(outs[0], outs[1]), 1e-6);
+        EXPECT_GT(maxDifference(outs[1], outs[2]), 0.1) << "the steps stopped the tape";
     }
     {   // A mono input feeds both channels, in announced-size blocks and in one larger block.
         vst3host::StereoBuffer same = in;
@@ -494,4 +537,116 @@ TEST(Vst3Bundle, OffersAViewOfItsEditorOnly)
     view->release();
     EXPECT_EQ(p.instance.controller->createView("other"), nullptr);
     EXPECT_EQ(p.instance.controller->createView(nullptr), nullptr);
+}
+
+// A value the host sets through the controller is the plug-in's at once: read back, and in a state saved
+// before any block (the bypass too), which another instance then loads. The host hears nothing back.
+TEST(Vst3Bundle, HostValuesSetThroughTheControllerAreInTheNextStateSaved)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    IEditController* e = p.instance.controller;
+    const auto bypass = static_cast<ParamID>(p.idOf("Bypass"));
+    const auto gain = static_cast<ParamID>(p.idOf("Output Gain"));
+    const auto range = static_cast<ParamID>(p.idOf("Range"));
+    const struct {
+        ParamID id;
+        double value;
+    } rows[] = {{bypass, 1.0}, {gain, 0.3}, {range, 0.42}};
+    for (const auto& row : rows) {
+        ASSERT_EQ(e->setParamNormalized(row.id, row.value), kResultOk);
+        EXPECT_NEAR(e->getParamNormalized(row.id), row.value, 1e-6) << row.id;
+    }
+    vst3host::MemoryStream saved(p.state());
+    EXPECT_TRUE(p.handler.calls.empty());
+
+    LoadedPlugin other;
+    ASSERT_TRUE(other.created);
+    ASSERT_EQ(other.instance.component->setState(&saved), kResultOk);
+    for (const auto& row : rows)
+        EXPECT_NEAR(other.instance.controller->getParamNormalized(row.id), row.value, 1e-6) << row.id;
+}
+
+// After a state load the plug-in sets Stop to 0 when the sequencer is off and Stop is 0.5 or less: the host
+// is told once that values changed, and reads the corrected Stop along with the loaded gain.
+TEST(Vst3Bundle, AStateLoadThatCorrectsStopTellsTheHostOnce)
+{
+    LoadedPlugin saver;
+    ASSERT_TRUE(saver.created);
+    const auto stop = static_cast<ParamID>(saver.idOf("Stop"));
+    const auto gain = static_cast<ParamID>(saver.idOf("Output Gain"));
+    saver.instance.controller->setParamNormalized(stop, 0.3);
+    saver.instance.controller->setParamNormalized(gain, 0.6);
+    ASSERT_NEAR(saver.instance.controller->getParamNormalized(stop), 0.3, 1e-6);
+    vst3host::MemoryStream saved(saver.state());
+
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    p.handler.clear();
+    ASSERT_EQ(p.instance.component->setState(&saved), kResultOk);
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
+    EXPECT_EQ(p.instance.controller->getParamNormalized(stop), 0.0);
+    EXPECT_NEAR(p.instance.controller->getParamNormalized(gain), 0.6, 1e-6);
+
+    // A refused state changes nothing and says nothing.
+    p.handler.clear();
+    vst3host::MemoryStream junk(std::vector<char>(40, 0x11));
+    EXPECT_EQ(p.instance.component->setState(&junk), kResultFalse);
+    EXPECT_TRUE(p.handler.calls.empty());
+}
+
+// One program: the program-change parameter has no steps (N programs, N - 1 steps), the host can choose
+// no second program, and a state naming one is loaded without it.
+TEST(Vst3Bundle, TheProgramChangeParameterOffersTheOneProgramThereIs)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    IEditController* e = p.instance.controller;
+    ParameterInfo info{};
+    ASSERT_EQ(e->getParameterInfo(e->getParameterCount() - 1, info), kResultOk);
+    ASSERT_EQ(info.id, 0x506C7374u);
+    EXPECT_EQ(info.stepCount, 0);
+    EXPECT_EQ(e->normalizedParamToPlain(info.id, 1.0), 0.0) << "every value names program 0";
+    IUnitInfo* units = p.instance.query<IUnitInfo>();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->getProgramListCount(), 0);
+    units->release();
+
+    ASSERT_EQ(e->setParamNormalized(info.id, 1.0), kResultOk);
+    std::vector<char> state = p.state();
+    int32_t program = -1;
+    std::memcpy(&program, state.data() + 4, 4);
+    EXPECT_EQ(program, 0);
+
+    // A state that names program 1 (as one saved after a host chose the bogus second entry).
+    const int32_t one = 1;
+    std::memcpy(state.data() + 4, &one, 4);
+    vst3host::MemoryStream named(state);
+    ASSERT_EQ(p.instance.component->setState(&named), kResultOk);
+    const std::vector<char> after = p.state();
+    std::memcpy(&program, after.data() + 4, 4);
+    EXPECT_EQ(program, 0);
+}
+
+// Every parameter's text at a few values carries its unit once: the units field stays empty.
+TEST(Vst3Bundle, ParameterTextsCarryTheirUnitOnce)
+{
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
+    IEditController* e = p.instance.controller;
+    for (int32 i = 0; i < e->getParameterCount(); ++i) {
+        ParameterInfo info{};
+        ASSERT_EQ(e->getParameterInfo(i, info), kResultOk);
+        EXPECT_EQ(vst3Utf8(info.units, 128), "") << i;
+        for (double v : {0.0, 0.37, 0.5, 1.0}) {
+            String128 text{};
+            ASSERT_EQ(e->getParamStringByValue(info.id, v, text), kResultOk);
+            const std::string s = vst3Utf8(text, 128);
+            for (const char* unit : {"ms", "Hz", "dB", "%"}) {
+                const size_t first = s.find(unit);
+                EXPECT_TRUE(first == std::string::npos || s.find(unit, first + 1) == std::string::npos)
+                    << i << " at " << v << ": " << s;
+            }
+        }
+    }
 }

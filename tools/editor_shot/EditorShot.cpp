@@ -8,10 +8,9 @@
 #include "gui/popup/PopupMenuPainter.h"
 #include "gui/popup/PopupSurface.h"
 #include "gui/views/CFrame.h"
-#include "platform/ticks/TickCount.h"
+#include "tests/support/StateGuards.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,12 +18,6 @@
 namespace EditorShot {
 
 namespace {
-std::atomic<uint32_t> gSettleTicks{0};
-uint32_t settleTicks()
-{
-    return gSettleTicks.fetch_add(1) + 1;
-}
-
 // The plug-in as a module assembles it: with its editor.
 CDiruvudev_ZentilPlugin* createPlugin()
 {
@@ -67,17 +60,21 @@ void EditorWindow::idle(int ticks)
 
 void EditorWindow::settle()
 {
+    // Its clock moves one tick at each reading, so fades end after the same idle ticks in any build.
+    TestSupport::SteppedClock clock;
+    idleUntilStill();
+}
+
+void EditorWindow::idleUntilStill()
+{
     if (!headless)
         return;
-    gSettleTicks.store(Platform::TickCount());
-    Platform::setTickSource(&settleTicks);
     for (int i = 0; i < 400; ++i) {
         headless->clearInvalidatedRects();
         idle();
         if (headless->invalidatedRects().empty())
             break;
     }
-    Platform::setTickSource(nullptr);
 }
 
 void EditorWindow::play(double seconds, double tempo, int block)
@@ -127,8 +124,14 @@ bool EditorWindow::capture(std::vector<uint8_t>& pixels, unsigned& width, unsign
 {
     if (!frame)
         return false;
-    // Fades and eased dials settle over idle ticks.
-    for (int i = 0; i < 40; ++i) {
+    // Fades and eased dials settle over idle ticks, by the window's own clock.
+    {
+        TestSupport::SteppedClock clock;
+        for (int i = 0; i < 40; ++i) {
+            frame->setDirty(true);
+            idle();
+        }
+        idleUntilStill();
         frame->setDirty(true);
         idle();
     }

@@ -39,7 +39,7 @@ public:
     // kCurrentSubmenu opens the sub-menu that holds the checked entry.
     static constexpr long kCurrentSubmenu = -2;
     void showLastMenu(long openEntry = -1);
-    // Draws everything again and saves the offscreen as a PNG.
+    // Settles the window by its own clock, draws everything again and saves the offscreen as a PNG.
     bool save(const std::string& path);
     // The pixels save() writes: BGRA, stride width x 4.
     bool capture(std::vector<uint8_t>& pixels, unsigned& width, unsigned& height);
@@ -50,6 +50,8 @@ public:
     Ambri::CFrameHeadless* headless = nullptr;
 
 private:
+    // Idles until an idle tick draws nothing (at most 400 ticks) on whatever clock is installed.
+    void idleUntilStill();
     void overlayMenu(std::vector<uint8_t>& pixels, unsigned width, unsigned height) const;
 
     double samplePosition_ = 0;

@@ -1,9 +1,10 @@
 #include "tools/render_host/AudioFileWriter.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -14,8 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::atomic<unsigned> gTemporaryCounter{0};
 
 std::string lowerExtension(const std::string& path)
 {
@@ -58,12 +57,7 @@ void AudioFileWriter::discard()
     if (file_)
         sf_close(file_);
     file_ = nullptr;
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
-    temporary_.clear();
+    temporary_.discard();
 }
 
 bool AudioFileWriter::open(const std::string& path, double sampleRate, std::string& error)
@@ -73,18 +67,14 @@ bool AudioFileWriter::open(const std::string& path, double sampleRate, std::stri
         error = "the output file name is empty";
         return false;
     }
-    // A link to a regular file is written through, so the link stays; anything but a regular file is refused.
-    target_ = path;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(path.c_str(), nullptr);
-        if (!real) {
-            error = "cannot write \"" + path + "\": the link leads nowhere";
-            return false;
-        }
-        target_ = real;
-        std::free(real);
+    // A link is written through to its regular file (or a new one where it points), so the link stays;
+    // anything but a regular file is refused.
+    if (!Platform::resolveWriteTarget(path, target_)) {
+        error = "cannot write \"" + path + "\": " +
+                (errno == ENOENT ? std::string("the link leads into a missing folder") : reason());
+        return false;
     }
+    struct stat st;
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         error = "cannot write \"" + path + "\": it is not a regular file";
@@ -92,7 +82,7 @@ bool AudioFileWriter::open(const std::string& path, double sampleRate, std::stri
     }
     const auto slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : target_.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     if (base.empty()) {
         error = "cannot write \"" + path + "\": it names a folder";
         return false;
@@ -102,29 +92,19 @@ bool AudioFileWriter::open(const std::string& path, double sampleRate, std::stri
         error = "cannot write \"" + path + "\": no folder " + folder;
         return false;
     }
-    if (base.size() > 200)
-        base.resize(200);
     const std::string prefix = slash == std::string::npos ? std::string() : folder;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporary_ = prefix + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(gTemporaryCounter.fetch_add(1));
-        fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd_ < 0) {
+    if (!temporary_.create(prefix, base, "tmp", 0666)) {
         error = "cannot write \"" + path + "\": " + reason();
-        temporary_.clear();
         return false;
     }
     if (exists)
-        ::fchmod(fd_, st.st_mode & 07777);
+        ::fchmod(temporary_.fd(), st.st_mode & 07777);
 
     SF_INFO info{};
     info.samplerate = static_cast<int>(std::lround(sampleRate));
     info.channels = 2;
     info.format = formatForPath(path);
-    file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+    file_ = sf_open_fd(temporary_.fd(), SFM_WRITE, &info, SF_FALSE);
     if (!file_) {
         error = "cannot write \"" + path + "\": " + sf_strerror(nullptr);
         discard();
@@ -185,23 +165,16 @@ bool AudioFileWriter::commit(std::string& error)
         discard();
         return false;
     }
-    if (::fsync(fd_) != 0) {
+    if (!temporary_.finish()) {
         error = "cannot finish \"" + target_ + "\": " + reason();
         discard();
         return false;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        error = "cannot finish \"" + target_ + "\": " + reason();
-        discard();
-        return false;
-    }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (::rename(temporary_.path().c_str(), target_.c_str()) != 0) {
         error = "cannot write \"" + target_ + "\": " + reason();
         discard();
         return false;
     }
-    temporary_.clear();
+    temporary_.placed();
     return true;
 }

@@ -4,6 +4,7 @@
 // partial file, and an existing output survives it. 32-bit float WAV unless the extension names FLAC (24-bit),
 // AIFF (float) or Ogg Vorbis. Integer formats clip at full scale; the clipped samples are counted.
 
+#include "platform/files/TemporaryFile.h"
 #include "tools/render_host/AudioSink.h"
 
 #include <cstdint>
@@ -20,7 +21,8 @@ public:
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
     // Checks the output's folder and kind (a missing folder, a folder, a device or a FIFO is refused; a link
-    // to a regular file is replaced through the link) and creates the temporary file.
+    // to a regular file, or to a missing name in an existing folder, is written through and kept) and
+    // creates the temporary file.
     bool open(const std::string& path, double sampleRate, std::string& error);
 
     bool write(const float* left, const float* right, size_t frames) override;
@@ -37,9 +39,8 @@ private:
     void discard();
 
     sf_private_tag* file_ = nullptr;
-    int fd_ = -1;
     std::string target_;
-    std::string temporary_;
+    Platform::TemporaryFile temporary_;
     bool integer_ = false;
     int64_t clipped_ = 0;
     std::string error_;

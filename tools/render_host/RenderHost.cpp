@@ -2,7 +2,6 @@
 
 #include "editor/CVorlaneEditorFactory.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
-#include "framework/AudioBusInformation.h"
 #include "framework/CInsertFX.h"
 #include "framework/ContentLocation.h"
 #include "framework/IInsertFXPanel.h"
@@ -199,7 +198,11 @@ bool RenderHost::saveState(const std::string& path, std::string& error)
     if (!mayReplace(path, error))
         return false;
     if (!Platform::replaceFileContents(path, chunk, static_cast<size_t>(length))) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        const int why = errno;
+        struct stat st;
+        const bool link = why == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        error = "cannot write " + path + ": " + (link ? std::string("the link leads into a missing folder")
+                                                       : std::string(std::strerror(why)));
         return false;
     }
     return true;
@@ -218,10 +221,11 @@ bool RenderHost::loadPreset(const std::string& fileOrName, std::string& error, s
     }
     Ambri::CSinglePresetFile preset;
 
-    // A file given by path.
+    // A file given by path: only a regular file; a folder or anything else of that name is no preset file,
+    // so the name is looked up as the plug-in lists it.
     struct stat st;
-    if (::stat(fileOrName.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || !preset.loadFromFile(effect, fileOrName.c_str())) {
+    if (::stat(fileOrName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!preset.loadFromFile(effect, fileOrName.c_str())) {
             error = fileOrName + " is damaged or not a preset of this effect";
             return false;
         }
@@ -319,8 +323,7 @@ int64_t RenderHost::landingSample(double seconds)
 
 void RenderHost::processBlock(float** inputs, float** outputs, int frames)
 {
-    Zentil::AudioBusInformation bus(inputs, 1, outputs, 1, frames);
-    Zentil::CHostTimeInfo& time = bus.time;
+    Zentil::CHostTimeInfo time;
     time.samplePosition = samplePosition_;
     time.ppqPosition = samplePosition_ * tempo_ / (60.0 * sampleRate_);
     time.barStartPosition = std::floor(time.ppqPosition / 4.0) * 4.0;
@@ -330,7 +333,7 @@ void RenderHost::processBlock(float** inputs, float** outputs, int frames)
     time.transportChanged = samplePosition_ == 0.0;
     time.timeSigNumerator = 4;
     time.timeSigDenominator = 4;
-    subBlocks_ += driver_->process(bus);
+    subBlocks_ += driver_->process(inputs, 1, outputs, 1, frames, time);
     samplePosition_ += frames;
 }
 

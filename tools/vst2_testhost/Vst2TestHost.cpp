@@ -15,6 +15,9 @@ Vst2TestHost* gCreating = nullptr;
 
 Vst2TestHost::Vst2TestHost()
 {
+    // Recording on the audio thread must not allocate where a test counts the plug-in's allocations.
+    calls_.reserve(kRecordCapacity);
+    automations_.reserve(kRecordCapacity);
     time.sampleRate = 44100.0;
     time.tempo = 120.0;
     time.timeSigNumerator = 4;
@@ -124,10 +127,37 @@ std::vector<Vst2TestHost::Automation> Vst2TestHost::automations() const
     return automations_;
 }
 
+std::vector<Vst2TestHost::Call> Vst2TestHost::calls() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+}
+
 int Vst2TestHost::count(int32_t hostOpcode) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(std::count(calls_.begin(), calls_.end(), hostOpcode));
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.opcode == hostOpcode; }));
+}
+
+std::string Vst2TestHost::callLog() const
+{
+    std::string log;
+    char line[96];
+    for (const Call& c : calls()) {
+        switch (c.opcode) {
+        case audioMasterAutomate: std::snprintf(line, sizeof line, "automate %d %g\n", c.index, double(c.opt)); break;
+        case audioMasterBeginEdit: std::snprintf(line, sizeof line, "begin %d\n", c.index); break;
+        case audioMasterEndEdit: std::snprintf(line, sizeof line, "end %d\n", c.index); break;
+        case audioMasterIOChanged: std::snprintf(line, sizeof line, "ioChanged\n"); break;
+        case audioMasterUpdateDisplay: std::snprintf(line, sizeof line, "updateDisplay\n"); break;
+        case audioMasterGetTime: std::snprintf(line, sizeof line, "getTime 0x%lx\n", long(c.value)); break;
+        case audioMasterCanDo: std::snprintf(line, sizeof line, "canDo %.60s\n", c.text.c_str()); break;
+        default: std::snprintf(line, sizeof line, "opcode %d\n", c.opcode); break;
+        }
+        log += line;
+    }
+    return log;
 }
 
 void Vst2TestHost::clearRecords()
@@ -143,11 +173,12 @@ intptr_t Vst2TestHost::callback(AEffect* effect, int32_t opcode, int32_t index, 
     return host ? host->answer(opcode, index, value, ptr, opt) : 0;
 }
 
-intptr_t Vst2TestHost::answer(int32_t opcode, int32_t index, intptr_t, void* ptr, float opt)
+intptr_t Vst2TestHost::answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        calls_.push_back(opcode);
+        const char* asked = opcode == audioMasterCanDo && ptr ? static_cast<const char*>(ptr) : "";
+        calls_.push_back(Call{opcode, index, value, opt, asked});
         if (opcode == audioMasterAutomate)
             automations_.push_back({index, opt, std::this_thread::get_id()});
     }

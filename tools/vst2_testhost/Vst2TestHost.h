@@ -20,6 +20,14 @@ public:
         float value;
         std::thread::id thread;
     };
+    // One call of the plug-in on its host, as it came.
+    struct Call {
+        int32_t opcode;
+        int32_t index;
+        intptr_t value;
+        float opt;
+        std::string text; // what canDo asked
+    };
 
     Vst2TestHost();
     ~Vst2TestHost();
@@ -59,7 +67,8 @@ public:
     std::string vendor = "Test Host Vendor";
     std::string product = "vst2 test host";
     intptr_t vendorVersion = 1000;
-    std::vector<std::string> canDo;
+    // What canDo answers 1 to; hosts that give time information say so.
+    std::vector<std::string> canDo{"sendVstTimeInfo"};
     bool giveTime = true;
     Vst2::VstTimeInfo time{};
     // Called after an automate call is recorded, on the calling thread.
@@ -67,7 +76,10 @@ public:
 
     // What the plug-in called.
     std::vector<Automation> automations() const;
+    std::vector<Call> calls() const;
     int count(int32_t hostOpcode) const;
+    // The calls as text, one a line ("automate 3 0.25", "idle", "opcode 42", ...), for a test's message.
+    std::string callLog() const;
     void clearRecords();
 
     static intptr_t callback(Vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -76,12 +88,14 @@ public:
 private:
     intptr_t answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
+    static constexpr size_t kRecordCapacity = 8192;
+
     void* module_ = nullptr;
     std::function<Vst2::AEffect*(Vst2::HostCallback)> entry_;
     Vst2::EntryProc legacyEntry_ = nullptr;
     Vst2::AEffect* effect_ = nullptr;
     mutable std::mutex mutex_;
     std::vector<Automation> automations_;
-    std::vector<int32_t> calls_;
+    std::vector<Call> calls_;
     std::vector<uint8_t> eventStorage_;
 };

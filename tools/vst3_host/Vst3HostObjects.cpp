@@ -153,6 +153,7 @@ tresult EventList::addEvent(Vst::Event& e)
 tresult ComponentHandler::queryInterface(const TUID iid, void** obj)
 {
     if (vst3Offer<Vst::IComponentHandler>(iid, obj, this) || vst3Offer<Vst::IUnitHandler>(iid, obj, this) ||
+        (offersHandler2 && vst3Offer<Vst::IComponentHandler2>(iid, obj, this)) ||
         vst3Offer<FUnknown>(iid, obj, static_cast<Vst::IComponentHandler*>(this)))
         return kResultOk;
     *obj = nullptr;
@@ -165,9 +166,10 @@ tresult ComponentHandler::beginEdit(Vst::ParamID id)
     return kResultOk;
 }
 
-tresult ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue)
+tresult ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue valueNormalized)
 {
     calls.push_back("perform " + std::to_string(id));
+    performed.push_back(Edit{id, valueNormalized});
     return kResultOk;
 }
 
@@ -193,6 +195,41 @@ tresult ComponentHandler::notifyProgramListChange(Vst::ProgramListID listId, int
 {
     calls.push_back("programs " + std::to_string(listId) + " " + std::to_string(programIndex));
     return kResultOk;
+}
+
+tresult ComponentHandler::setDirty(TBool state)
+{
+    calls.push_back(std::string("dirty ") + (state ? "1" : "0"));
+    return kResultOk;
+}
+
+tresult ComponentHandler::requestOpenEditor(FIDString name)
+{
+    calls.push_back(std::string("open ") + (name ? name : ""));
+    return kResultOk;
+}
+
+tresult ComponentHandler::startGroupEdit()
+{
+    calls.push_back("group start");
+    return kResultOk;
+}
+
+tresult ComponentHandler::finishGroupEdit()
+{
+    calls.push_back("group finish");
+    return kResultOk;
+}
+
+int ComponentHandler::count(const std::string& call) const
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+void ComponentHandler::clear()
+{
+    calls.clear();
+    performed.clear();
 }
 
 tresult PlugFrame::queryInterface(const TUID iid, void** obj)

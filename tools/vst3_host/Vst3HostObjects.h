@@ -95,9 +95,16 @@ private:
     std::vector<Vst::Event> events_;
 };
 
-// Records what the plug-in tells its host: edits, restarts and unit notifications.
-class ComponentHandler final : public HostObject<Vst::IComponentHandler, Vst::IUnitHandler> {
+// Records every call the plug-in makes on its host's handler: edits (with their values), restarts, unit
+// notifications and the modified mark. A host without the second handler interface is a switch away.
+class ComponentHandler final
+    : public HostObject<Vst::IComponentHandler, Vst::IUnitHandler, Vst::IComponentHandler2> {
 public:
+    struct Edit {
+        Vst::ParamID id;
+        Vst::ParamValue value;
+    };
+
     tresult queryInterface(const TUID iid, void** obj) override;
     tresult beginEdit(Vst::ParamID id) override;
     tresult performEdit(Vst::ParamID id, Vst::ParamValue valueNormalized) override;
@@ -105,8 +112,22 @@ public:
     tresult restartComponent(int32 flags) override;
     tresult notifyUnitSelection(Vst::UnitID unitId) override;
     tresult notifyProgramListChange(Vst::ProgramListID listId, int32 programIndex) override;
+    tresult setDirty(TBool state) override;
+    tresult requestOpenEditor(FIDString name) override;
+    tresult startGroupEdit() override;
+    tresult finishGroupEdit() override;
 
+    // How many calls of this text the log holds ("restart 4", "dirty 1", ...).
+    int count(const std::string& call) const;
+    void clear();
+
+    // "begin ID", "perform ID", "end ID", "restart FLAGS", "unit ID", "programs LIST INDEX", "dirty 0|1",
+    // "open NAME", "group start", "group finish", in call order.
     std::vector<std::string> calls;
+    // The perform calls with their values.
+    std::vector<Edit> performed;
+    // Whether queryInterface offers IComponentHandler2.
+    bool offersHandler2 = true;
 };
 
 // A plug frame whose run loop the test steps by hand: it records registrations and fires them on request.

@@ -3,10 +3,9 @@
 #include "framework/resources/ResourceAccess.h"
 #include "framework/resources/ResourceData.h"
 #include "gui/drawing/CBitmap.h"
+#include "tests/support/StateGuards.h"
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace EditorTest {
@@ -38,7 +37,9 @@ PanelHarness::~PanelHarness()
 
 void PanelHarness::settle()
 {
-    // Fades run on the clock: draw until three passes in a row leave the picture unchanged.
+    // Fades run on the clock, here one that moves a tick at each reading whatever the build's speed: draw
+    // until three passes in a row leave the picture unchanged.
+    TestSupport::SteppedClock clock;
     std::vector<uint8_t> last;
     int unchanged = 0;
     for (int i = 0; i < 400 && unchanged < 3; ++i) {
@@ -48,7 +49,6 @@ void PanelHarness::settle()
         std::vector<uint8_t> now(p, p + size_t(window->stride()) * 500);
         unchanged = now == last ? unchanged + 1 : 0;
         last.swap(now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

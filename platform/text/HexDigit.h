@@ -1,0 +1,19 @@
+#pragma once
+// Hex digits in the texts the lower layers read (escaped file addresses, chunk sizes of HTTP bodies). Any
+// thread.
+
+namespace Platform {
+
+// 0 ... 15 for '0'-'9', 'a'-'f' and 'A'-'F'; -1 for any other byte.
+inline int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace Platform

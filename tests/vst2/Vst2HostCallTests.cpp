@@ -1,0 +1,163 @@
+// The adapter on the real plug-in object with its editor open on the headless frame, as a VST 2 host sees
+// it in the test host's record of calls: edits reported once, the toolkit's timers and fades run from the
+// host's idle calls, and the display-text fitting.
+#include "adapters/vst2/Vst2ParameterText.h"
+#include "adapters/vst2/ZentilVST.h"
+#include "editor/CFXVorlaneEditor.h"
+#include "editor/CStepSequencer.h"
+#include "editor/CStepSequencerMatrix.h"
+#include "editor/CStopButton.h"
+#include "effect/CDiruvudev_ZentilPlugin.h"
+#include "gui/views/CAmbriselEditor.h"
+#include "gui/views/CFrame.h"
+#include "gui/views/CTimerObject.h"
+#include "gui/views/IFrame.h"
+#include "platform/eventloop/EventLoop.h"
+#include "platform/ticks/TickCount.h"
+#include "tests/vst2/Vst2TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace Vst2;
+
+namespace {
+
+// The product's plug-in list and object behind the adapter; the editor opened without a parent window.
+struct RealPlugin {
+    RealPlugin()
+    {
+        host.useEntry([](HostCallback callback) {
+            return (new ZentilVST(callback, getZentilPluginList(), &createZentilInstance))->getAeffect();
+        });
+        EXPECT_NE(host.create(), nullptr);
+        host.start(44100.0f, 256);
+        adapter = static_cast<ZentilVST*>(AudioEffectX::fromAeffect(host.effect()));
+        shell = static_cast<CDiruvudev_ZentilPlugin*>(adapter->getPlugin());
+        panel = dynamic_cast<Ambri::CFXVorlaneEditor*>(shell->getInsertFXEditor());
+        EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 1);
+        host.clearRecords();
+    }
+    ~RealPlugin() { host.dispatch(effEditClose); }
+    void mouse(Ambri::CView* target, bool down)
+    {
+        const Ambri::CRect r = target->getViewSize();
+        Ambri::CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        target->localToFrame(at);
+        Ambri::IFrame* os = shell->getEditor()->getFrame()->getOSFrame();
+        if (down)
+            os->deliverMouseDown(at, Ambri::kButtonLeft);
+        else
+            os->deliverMouseUp(at, 0);
+    }
+    int32_t stopIndex() const { return static_cast<int32_t>(shell->getParameterProperty_automateable(0)->getAutomationIndex()); }
+
+    Vst2TestHost host;
+    ZentilVST* adapter = nullptr;
+    CDiruvudev_ZentilPlugin* shell = nullptr;
+    Ambri::CFXVorlaneEditor* panel = nullptr;
+};
+
+std::atomic<uint32_t> gTicks{0};
+uint32_t nextTick()
+{
+    return gTicks.fetch_add(1) + 1;
+}
+
+} // namespace
+
+// STOP held in the editor: the host gets one gesture with one automate per change (1 at the press, 0 at
+// the release); each step of an edit made through the plug-in object's gesture calls is one automate too.
+TEST(Vst2HostCalls, EachEditReachesTheHostOnce)
+{
+    RealPlugin p;
+    const int32_t stop = p.stopIndex();
+    ASSERT_EQ(std::string(p.shell->getParameterProperty_automateable(stop)->getParamLongName()), "Stop");
+    p.mouse(p.panel->getStopButton(), true);
+    p.mouse(p.panel->getStopButton(), false);
+    EXPECT_EQ(p.host.callLog(), "begin 0\nautomate 0 1\nautomate 0 0\nend 0\n");
+
+    p.host.clearRecords();
+    Zentil::ParameterProperty* range = p.shell->getParameterProperty("#FX#kPad1FX0_Range");
+    ASSERT_NE(range, nullptr);
+    p.shell->beginEdit(range);
+    for (float v : {0.2f, 0.4f, 0.6f}) {
+        range->setValue_Normalized(v);
+        p.shell->performEdit(range);
+    }
+    p.shell->endEdit(range);
+    ASSERT_EQ(p.host.automations().size(), 3u) << p.host.callLog();
+    EXPECT_FLOAT_EQ(p.host.automations()[2].value, 0.6f);
+}
+
+// Steps of the pattern are saved state but no parameter: VST 2 has no modified mark, so the host gets one
+// display update for the edits since its last idle call, and nothing more.
+TEST(Vst2HostCalls, PatternEditsReachTheHostAsOneDisplayUpdatePerIdle)
+{
+    RealPlugin p;
+    Ambri::CStepSequencerMatrix* grid = p.panel->getSequencer()->getGrid();
+    Ambri::IFrame* os = p.shell->getEditor()->getFrame()->getOSFrame();
+    for (int cell : {0, 1, 2}) {
+        const Ambri::CRect r = grid->getCellRect(cell);
+        Ambri::CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        grid->localToFrame(at);
+        os->deliverMouseDown(at, Ambri::kButtonLeft);
+        os->deliverMouseUp(at, 0);
+    }
+    EXPECT_EQ(p.host.count(audioMasterUpdateDisplay), 0);
+    p.host.dispatch(effEditIdle);
+    p.host.dispatch(effEditIdle);
+    EXPECT_EQ(p.host.count(audioMasterUpdateDisplay), 1) << p.host.callLog();
+    EXPECT_EQ(p.host.count(audioMasterAutomate), 0);
+}
+
+// Under VST 2 the host's idle call is all the time the editor gets: the toolkit's timers fire from it, and
+// the STOP button's fade reaches its end.
+TEST(Vst2HostCalls, ToolkitTimersAndFadesRunFromTheHostsIdleCalls)
+{
+    struct Counter : Ambri::CTimerObject {
+        void onTimer(int32_t) override { ++calls; }
+        int calls = 0;
+    };
+    RealPlugin p;
+    Platform::ManualClock clock(1000);
+    Platform::EventLoop& loop = Platform::GetCurrentEventLoop();
+    Platform::EventLoopClock* before = loop.getClock();
+    loop.setClock(&clock);
+    gTicks.store(Platform::TickCount());
+    Platform::setTickSource(&nextTick);
+
+    Counter counter;
+    Ambri::RegisterTimerObject(&counter, 15, false);
+    Ambri::CStopButton* stop = p.panel->getStopButton();
+    p.mouse(stop, true);
+    ASSERT_TRUE(stop->getState());
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(16);
+        p.host.dispatch(effEditIdle);
+    }
+    EXPECT_GE(counter.calls, 10);
+    EXPECT_EQ(stop->getFadeAlpha(), 255.0f);
+    p.mouse(stop, false);
+
+    Ambri::RemoveTimerObject(&counter);
+    Platform::setTickSource(nullptr);
+    loop.setClock(before);
+}
+
+TEST(Vst2ParameterText, LongNumbersLoseDecimalsNotDigits)
+{
+    const struct {
+        const char* value;
+        const char* shown;
+    } rows[] = {
+        {"700.27", "700.27"}, {"4999.996", "5000.00"}, {"12345.678", "12345.7"}, {"+12.3456", "+12.346"},
+        {"-100.00", "-100.00"}, {"1/128T", "1/128T"}, {"Extremely", "Extreme"}, {"123456789", "1234567"},
+    };
+    for (const auto& row : rows) {
+        char out[Vst2ParameterText::kFieldSize];
+        fitVst2Value(row.value, out, sizeof out);
+        EXPECT_STREQ(out, row.shown) << row.value;
+    }
+}

@@ -1,0 +1,204 @@
+// What VST 2 hosts expect of the built module, read from the test host's record of every call the plug-in
+// made: texts a generic host shows, "I/O changed" only for real changes, time information only from hosts
+// that offer it, programs the list has, and one display update per load.
+#include "tests/vst2/Vst2TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+using namespace Vst2;
+using namespace Vst2Test;
+
+namespace {
+
+TestSupport::PrivateHome gHome;
+
+struct Module {
+    Module()
+    {
+        std::string error;
+        loaded = host.loadModule(ORL_VST2_MODULE, error);
+        EXPECT_TRUE(loaded) << error;
+        if (loaded)
+            EXPECT_NE(host.create(), nullptr);
+    }
+    int32_t index(const char* longName)
+    {
+        for (int32_t i = 0; i < host.effect()->numParams; ++i) {
+            VstParameterProperties props{};
+            host.dispatch(effGetParameterProperties, i, 0, &props);
+            if (!std::strcmp(props.label, longName))
+                return i;
+        }
+        ADD_FAILURE() << "no parameter " << longName;
+        return 0;
+    }
+    void run(int blocks)
+    {
+        for (int b = 0; b < blocks; ++b) {
+            Block block(256);
+            host.process(block.in, block.out, 256);
+        }
+    }
+    std::vector<uint8_t> chunk()
+    {
+        void* data = nullptr;
+        const intptr_t size = host.dispatch(effGetChunk, 1, 0, &data);
+        return data && size > 0 ? std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size)
+                                : std::vector<uint8_t>();
+    }
+
+    Vst2TestHost host;
+    bool loaded = false;
+};
+
+bool isNumber(const std::string& text)
+{
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == 0;
+}
+
+} // namespace
+
+// A generic host shows display and label side by side: the display is the value (a number, or a word or
+// note value the plug-in names), the label the unit, never the unit twice or a piece of it.
+TEST(Vst2ModuleHost, DisplayTextsAreTheValueAndLabelsTheUnit)
+{
+    Module m;
+    ASSERT_TRUE(m.loaded);
+    m.host.start(44100.0f, 256);
+    int withUnit = 0, noteValues = 0;
+    for (int32_t i = 0; i < m.host.effect()->numParams; ++i) {
+        for (float v : {0.0f, 0.37f, 0.5f, 0.93f, 1.0f}) {
+            m.host.setParameter(i, v);
+            m.run(1);
+            const std::string display = m.host.text(effGetParamDisplay, i);
+            const std::string label = m.host.text(effGetParamLabel, i);
+            const std::string where = std::to_string(i) + " at " + std::to_string(v) + ": \"" + display + "\" \"" + label + "\"";
+            EXPECT_LT(display.size(), kMaxParamStrLen) << where;
+            EXPECT_FALSE(display.empty()) << where;
+            if (!label.empty()) {
+                ++withUnit;
+                EXPECT_TRUE(isNumber(display) || display == "-oo") << where;
+                EXPECT_EQ(display.find(label), std::string::npos) << where;
+            }
+            if (display.find('/') != std::string::npos) {
+                ++noteValues;
+                EXPECT_EQ(label, "") << where << ": a note value has no unit";
+            }
+            // Whatever is not a number is one of the plug-in's words, never a number with its unit cut off.
+            const bool word = display.find('/') != std::string::npos || display.find("th") != std::string::npos ||
+                              display == "On" || display == "Off" || display == "Auto" || display == "-oo";
+            EXPECT_TRUE(isNumber(display) || word) << where;
+        }
+    }
+    EXPECT_GT(withUnit, 0);
+
+    // A length on a note value (a quarter at the host's 120 beats a minute: 500 ms) shows the note, no unit.
+    const int32_t length = m.index("Power Down Length");
+    float lo = 0.0f, hi = 1.0f;
+    std::string display;
+    for (int step = 0; step < 40 && display.find('/') == std::string::npos; ++step) {
+        const float mid = 0.5f * (lo + hi);
+        m.host.setParameter(length, mid);
+        m.run(1);
+        display = m.host.text(effGetParamDisplay, length);
+        (std::strtod(display.c_str(), nullptr) < 500.0 ? lo : hi) = mid;
+        noteValues += display.find('/') != std::string::npos;
+    }
+    EXPECT_NE(display.find('/'), std::string::npos) << display;
+    EXPECT_EQ(m.host.text(effGetParamLabel, length), "");
+    EXPECT_GT(noteValues, 0);
+}
+
+// A scan (open, rate, block size, texts, close) at the rate the module starts with changes no latency: no
+// "I/O changed". A new rate that changes it: once, and not again for the same rate.
+TEST(Vst2ModuleHost, IoChangedGoesOutOnlyWhenTheLatencyChanges)
+{
+    Module m;
+    ASSERT_TRUE(m.loaded);
+    m.host.dispatch(effOpen);
+    m.host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    m.host.dispatch(effSetBlockSize, 0, 512);
+    for (int32_t i = 0; i < m.host.effect()->numParams; ++i)
+        m.host.text(effGetParamDisplay, i);
+    m.host.dispatch(effMainsChanged, 0, 1);
+    m.host.dispatch(effMainsChanged, 0, 0);
+    EXPECT_EQ(m.host.count(audioMasterIOChanged), 0) << m.host.callLog();
+    EXPECT_EQ(m.host.effect()->initialDelay, 89);
+
+    m.host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    EXPECT_EQ(m.host.count(audioMasterIOChanged), 1);
+    EXPECT_NEAR(m.host.effect()->initialDelay, 96, 1);
+    m.host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    m.host.dispatch(effSetBlockSize, 0, 1024);
+    EXPECT_EQ(m.host.count(audioMasterIOChanged), 1) << m.host.callLog();
+}
+
+// Time information is asked for only after the host said it sends it.
+TEST(Vst2ModuleHost, TimeInfoComesOnlyFromHostsThatOfferIt)
+{
+    for (bool offers : {true, false}) {
+        Module m;
+        ASSERT_TRUE(m.loaded);
+        if (!offers)
+            m.host.canDo.clear();
+        m.host.start(44100.0f, 256);
+        m.run(2);
+        const std::vector<Vst2TestHost::Call> calls = m.host.calls();
+        size_t asked = calls.size(), firstTime = calls.size();
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].opcode == audioMasterCanDo && calls[i].text == "sendVstTimeInfo" && asked == calls.size())
+                asked = i;
+            if (calls[i].opcode == audioMasterGetTime && firstTime == calls.size())
+                firstTime = i;
+        }
+        ASSERT_LT(asked, calls.size()) << m.host.callLog();
+        if (offers)
+            EXPECT_LT(asked, firstTime) << m.host.callLog();
+        EXPECT_EQ(m.host.count(audioMasterGetTime) > 0, offers) << m.host.callLog();
+    }
+}
+
+TEST(Vst2ModuleHost, ProgramsPastTheListAreRefused)
+{
+    Module m;
+    ASSERT_TRUE(m.loaded);
+    ASSERT_EQ(m.host.effect()->numPrograms, 1);
+    for (intptr_t program : {1, 5, -1}) {
+        m.host.dispatch(effSetProgram, 0, program);
+        EXPECT_EQ(m.host.dispatch(effGetProgram), 0) << program;
+    }
+}
+
+// The host's own chunk is not reported back value by value; what the plug-in corrected after it (Stop set
+// to 0 with the sequencer off) reaches the host as one display update.
+TEST(Vst2ModuleHost, AChunkLoadEndsWithOneDisplayUpdateAndNoAutomation)
+{
+    Module saver;
+    ASSERT_TRUE(saver.loaded);
+    saver.host.start(44100.0f, 256);
+    const int32_t stop = saver.index("Stop");
+    const int32_t gain = saver.index("Output Gain");
+    saver.host.setParameter(stop, 0.3f);
+    saver.host.setParameter(gain, 0.6f);
+    saver.run(2);
+    ASSERT_NEAR(saver.host.getParameter(stop), 0.3f, 1e-6f);
+    std::vector<uint8_t> state = saver.chunk();
+    ASSERT_FALSE(state.empty());
+
+    Module m;
+    ASSERT_TRUE(m.loaded);
+    m.host.start(44100.0f, 256);
+    m.host.clearRecords();
+    ASSERT_EQ(m.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(state.size()), state.data()),
+              static_cast<intptr_t>(state.size()));
+    EXPECT_EQ(m.host.count(audioMasterUpdateDisplay), 1) << m.host.callLog();
+    EXPECT_EQ(m.host.count(audioMasterAutomate), 0) << m.host.callLog();
+    EXPECT_EQ(m.host.getParameter(stop), 0.0f);
+    EXPECT_NEAR(m.host.getParameter(gain), 0.6f, 1e-6f);
+}

@@ -1,0 +1,183 @@
+// What a VST 3 host hears of changes it did not make, with the real plug-in object behind the adapter and
+// its editor open on the headless frame: loads from the preset bar and Default Settings, pattern edits,
+// and the gestures of the editor's controls. (The binary's private home is made in Vst3BundleTests.cpp.)
+#include "adapters/vst3/Zentil_VST3.h"
+#include "editor/CFXEditorWrapper.h"
+#include "editor/CFXVorlaneEditor.h"
+#include "editor/CStepSequencer.h"
+#include "editor/CStepSequencerMatrix.h"
+#include "editor/CStopButton.h"
+#include "effect/CDiruvudev_ZentilPlugin.h"
+#include "effect/CFXVorlane.h"
+#include "framework/ZentilPluginList.h"
+#include "framework/params/ParameterProperty.h"
+#include "framework/presets/CSingleFXPresetInterface.h"
+#include "gui/views/CFrame.h"
+#include "gui/views/IFrame.h"
+#include "platform/vst3/Vst3Text.h"
+#include "tools/vst3_host/Vst3HostObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+// The product's adapter on the real plug-in object, initialised, with a recording handler and the editor
+// open on the headless frame.
+struct RealPlugin {
+    RealPlugin()
+    {
+        const Zentil::ZentilPluginList list = getZentilPluginList();
+        vst = new Zentil_VST3(0, list[0], &createZentilInstance);
+        EXPECT_EQ(vst->initialize(nullptr), kResultOk);
+        vst->setComponentHandler(&handler);
+        shell = static_cast<CDiruvudev_ZentilPlugin*>(vst->getPlugin());
+        panel = dynamic_cast<Ambri::CFXVorlaneEditor*>(shell->getInsertFXEditor());
+        view = vst->createView("editor");
+        if (view) {
+            view->setFrame(&frame);
+            view->attached(&parent, "X11EmbedWindowID");
+            frame.step();
+        }
+        handler.clear();
+    }
+    ~RealPlugin()
+    {
+        if (view) {
+            view->removed();
+            view->release();
+        }
+        vst->terminate();
+        vst->release();
+    }
+    ParamID idOf(const char* title) const
+    {
+        for (int32 i = 0; i < vst->getParameterCount(); ++i) {
+            ParameterInfo info{};
+            vst->getParameterInfo(i, info);
+            if (vst3Utf8(info.title, 128) == title)
+                return info.id;
+        }
+        ADD_FAILURE() << "no parameter " << title;
+        return 0;
+    }
+    // A press or a release at the middle of a view, delivered through the platform frame.
+    void mouse(Ambri::CView* target, bool down, long buttons = Ambri::kButtonLeft)
+    {
+        const Ambri::CRect r = target->getViewSize();
+        Ambri::CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        target->localToFrame(at);
+        Ambri::IFrame* os = shell->getEditor()->getFrame()->getOSFrame();
+        if (down)
+            os->deliverMouseDown(at, buttons);
+        else
+            os->deliverMouseUp(at, 0);
+    }
+
+    Zentil_VST3* vst = nullptr;
+    CDiruvudev_ZentilPlugin* shell = nullptr;
+    Ambri::CFXVorlaneEditor* panel = nullptr;
+    IPlugView* view = nullptr;
+    vst3host::ComponentHandler handler;
+    vst3host::PlugFrame frame;
+    int parent = 0;
+};
+
+} // namespace
+
+// Loads from the editor's preset bar and its Default Settings: one restart for new values each, and the
+// controller reads what was loaded (a preset with a gain other than the default).
+TEST(Vst3Notifications, EditorLoadsRestartOnceAndTheControllerReadsTheLoadedValues)
+{
+    RealPlugin p;
+    ASSERT_NE(p.view, nullptr);
+    Ambri::CSingleFXPresetInterface* presets = p.panel->getPresetInterface();
+    const ParamID gain = p.idOf("Output Gain");
+    const ParamID range = p.idOf("Range");
+    ASSERT_EQ(p.vst->setParamNormalized(gain, 0.2), kResultOk);
+    ASSERT_EQ(p.vst->setParamNormalized(range, 0.35), kResultOk);
+    ASSERT_TRUE(presets->savePreset("Quiet", true));
+    presets->refresh_list();
+    p.vst->setParamNormalized(gain, 0.9);
+    p.vst->setParamNormalized(range, 0.8);
+    p.handler.clear();
+
+    int index = -1;
+    for (int i = 0; i < presets->getNumPresets(); ++i)
+        if (std::string(presets->getPresetName(i)) == "Quiet")
+            index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(presets->loadPreset(index));
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
+    // Gains are the shell's own ("_") and stay; the effect's Range comes from the preset.
+    EXPECT_NEAR(p.vst->getParamNormalized(range), 0.35, 1e-6);
+    EXPECT_NEAR(p.vst->getParamNormalized(gain), 0.9, 1e-6);
+
+    p.handler.clear();
+    presets->loadDefaultPreset();
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
+    Zentil::ParameterProperty* rangeParameter = p.shell->getParameterProperty_automateable(static_cast<int>(range));
+    EXPECT_NEAR(p.vst->getParamNormalized(range), rangeParameter->getDefaultValue_normalized(), 1e-6);
+}
+
+// A step of the pattern is saved state but no parameter: the host's modified mark, where it offers one.
+TEST(Vst3Notifications, APatternStepEditedInTheGridMarksTheHostsProjectModified)
+{
+    RealPlugin p;
+    ASSERT_NE(p.view, nullptr);
+    Ambri::CStepSequencerMatrix* grid = p.panel->getSequencer()->getGrid();
+    auto* effect = static_cast<CFXVorlane*>(p.shell->getEffect());
+    const int32_t before = effect->getSequencer().pattern[0].load();
+    // The first cell, at the middle of its rectangle in the grid.
+    const Ambri::CRect cell = grid->getCellRect(0);
+    Ambri::CPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    grid->localToFrame(at);
+    Ambri::IFrame* os = p.shell->getEditor()->getFrame()->getOSFrame();
+    os->deliverMouseDown(at, Ambri::kButtonLeft);
+    os->deliverMouseUp(at, 0);
+    ASSERT_NE(effect->getSequencer().pattern[0].load(), before) << "the click toggled the step";
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"dirty 1"}));
+
+    // A host without the second handler interface is not asked.
+    p.handler.clear();
+    p.handler.offersHandler2 = false;
+    os->deliverMouseDown(at, Ambri::kButtonLeft);
+    os->deliverMouseUp(at, 0);
+    EXPECT_EQ(effect->getSequencer().pattern[0].load(), before);
+    EXPECT_TRUE(p.handler.calls.empty());
+}
+
+// STOP held in the editor (momentary) and BYPASS clicked (toggle): each gesture's performs carry only new
+// values, one per change.
+TEST(Vst3Notifications, StopAndBypassPressesSendTheNewValueOnly)
+{
+    RealPlugin p;
+    ASSERT_NE(p.view, nullptr);
+    const ParamID stop = p.idOf("Stop");
+    const std::string id = std::to_string(stop);
+    p.mouse(p.panel->getStopButton(), true);
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"begin " + id, "perform " + id}));
+    ASSERT_EQ(p.handler.performed.size(), 1u);
+    EXPECT_EQ(p.handler.performed[0].value, 1.0);
+    EXPECT_EQ(p.vst->getParamNormalized(stop), 1.0);
+    p.handler.clear();
+    p.mouse(p.panel->getStopButton(), false);
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"perform " + id, "end " + id}));
+    ASSERT_EQ(p.handler.performed.size(), 1u);
+    EXPECT_EQ(p.handler.performed[0].value, 0.0);
+
+    const ParamID bypass = p.idOf("Bypass");
+    const std::string b = std::to_string(bypass);
+    auto* wrapper = static_cast<CFXEditorWrapper*>(p.shell->getEditor());
+    p.handler.clear();
+    p.mouse(wrapper->getBypassButtonView(), true);
+    p.mouse(wrapper->getBypassButtonView(), false);
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"begin " + b, "perform " + b, "end " + b}));
+    ASSERT_EQ(p.handler.performed.size(), 1u);
+    EXPECT_EQ(p.handler.performed[0].value, 1.0);
+    EXPECT_EQ(p.vst->getParamNormalized(bypass), 1.0);
+}
