@@ -1,25 +1,15 @@
 #include "editor/CCurvesDisplayButton.h"
 
 #include "framework/params/ParameterProperty.h"
-#include "gui/views/CControlListener.h"
 #include "gui/views/CFrame.h"
 
 #include <cstring>
 
 namespace Ambri {
 
-CCurvesDisplayButton::CCurvesDisplayButton(const BUTTON_INFO& info)
-    : CDisplayTextButton(info.rect, info.label, info.property, info.momentary), info_(info)
-{
-    setTag(info.tag);
-}
-
-CCurvesDisplayButton::CCurvesDisplayButton(const CCurvesDisplayButton& other)
-    : CDisplayTextButton(other), info_(other.info_)
+CCurvesDisplayButton::CCurvesDisplayButton(const BUTTON_INFO& info) : CDisplayTextButton(info, info.tag), info_(info)
 {
 }
-
-CCurvesDisplayButton::~CCurvesDisplayButton() = default;
 
 bool CCurvesDisplayButton::isTypeOf(const char* name) const
 {
@@ -41,20 +31,6 @@ void CCurvesDisplayButton::showReadout()
     } else {
         frame_->setDataReadOutText("");
     }
-}
-
-CMouseEventResult CCurvesDisplayButton::onMouseDown(CPoint&, const long& buttons)
-{
-    if (!(buttons & 2))
-        return kMouseHandled;
-    setValue(1.0f);
-    if (info_.property)
-        info_.property->setValue(1.0f);
-    if (listener_)
-        listener_->valueChanged(this);
-    if (frame_)
-        frame_->setDirty(true);
-    return kMouseHandled;
 }
 
 CMouseEventResult CCurvesDisplayButton::onMouseEntered(CPoint&, const long& buttons)

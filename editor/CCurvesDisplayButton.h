@@ -6,27 +6,21 @@
 // Threads: user-interface thread; parameterChanged may come from any thread and only stores the lit
 // state and asks for a redraw.
 
-#include "SDKs/CORE/WubrinString.h"
 #include "editor/CDisplayTextButton.h"
 
 namespace Ambri {
 
 class CCurvesDisplayButton : public CDisplayTextButton {
 public:
-    struct BUTTON_INFO {
-        CRect rect;
-        Wubrin::String label;
-        long tag = 0;
-        Zentil::ParameterProperty* property = nullptr;
-        bool momentary = false;
+    struct BUTTON_INFO : CDisplayTextButton::CInfo {
+        long tag = 0;  // the selector's four-character code
     };
 
     explicit CCurvesDisplayButton(const BUTTON_INFO& info);
     // A member-wise copy; it does not listen to the selector.
-    CCurvesDisplayButton(const CCurvesDisplayButton& other);
-    ~CCurvesDisplayButton() override;
+    CCurvesDisplayButton(const CCurvesDisplayButton& other) = default;
+    ~CCurvesDisplayButton() override = default;
 
-    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseEntered(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
@@ -35,6 +29,10 @@ public:
     const char* getClassName() const override { return "CCurvesDisplayButton"; }
 
     const BUTTON_INFO& getInfo() const { return info_; }
+
+protected:
+    // A selector lights on every press; it goes dark only when another curve is chosen.
+    bool litAfterPress() const override { return true; }
 
 private:
     void showReadout();

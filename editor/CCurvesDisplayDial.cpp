@@ -1,6 +1,7 @@
 #include "editor/CCurvesDisplayDial.h"
 
 #include "editor/Ambri_MiniDial.h"
+#include "editor/InnerControlMouse.h"
 
 #include <cstring>
 
@@ -41,23 +42,17 @@ void CCurvesDisplayDial::draw(CDrawContext* context)
 
 CMouseEventResult CCurvesDisplayDial::onMouseDown(CPoint& where, const long& buttons)
 {
-    const CMouseEventResult answer = inner_ ? inner_->onMouseDown(where, buttons) : kMouseNotHandled;
-    setDirty(true);
-    return answer;
+    return forwardMouseToInner(*this, inner_, &CView::onMouseDown, where, buttons);
 }
 
 CMouseEventResult CCurvesDisplayDial::onMouseUp(CPoint& where, const long& buttons)
 {
-    const CMouseEventResult answer = inner_ ? inner_->onMouseUp(where, buttons) : kMouseNotHandled;
-    setDirty(true);
-    return answer;
+    return forwardMouseToInner(*this, inner_, &CView::onMouseUp, where, buttons);
 }
 
 CMouseEventResult CCurvesDisplayDial::onMouseMoved(CPoint& where, const long& buttons)
 {
-    const CMouseEventResult answer = inner_ ? inner_->onMouseMoved(where, buttons) : kMouseNotHandled;
-    setDirty(true);
-    return answer;
+    return forwardMouseToInner(*this, inner_, &CView::onMouseMoved, where, buttons);
 }
 
 } // namespace Ambri

@@ -1,8 +1,8 @@
 #pragma once
 // The curves display's "Zoom" dial: a control in the view tree that owns a mini dial kept outside it.
-// It draws the inner dial, hands it the mouse and redraws itself after each event; the inner dial writes
-// the zoom parameter, whose listener (the display) applies it. The inner dial has no frame, so its edits
-// send no gesture to the host.
+// It draws the inner dial, hands it the mouse (forwardMouseToInner: 0 without one) and redraws itself
+// after each event; the inner dial writes the zoom parameter, whose listener (the display) applies it.
+// The inner dial has no frame, so its edits send no gesture to the host.
 //
 // Threads: user-interface thread.
 

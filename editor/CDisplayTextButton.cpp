@@ -5,21 +5,23 @@
 #include "framework/params/ParameterProperty.h"
 #include "gui/drawing/CDrawContext.h"
 #include "gui/drawing/CFontDesc.h"
+#include "gui/views/CControlListener.h"
+#include "gui/views/CFrame.h"
 
 namespace Ambri {
 
-CDisplayTextButton::CDisplayTextButton(const CRect& rect, const std::string& label,
-                                       Zentil::ParameterProperty* property, bool momentary)
-    : CControl(rect, nullptr, 0, nullptr),
-      label_(label),
-      property_(property),
-      momentary_(momentary),
-      drawRect_(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1)
+CDisplayTextButton::CDisplayTextButton(const CInfo& info, long tag)
+    : CControl(info.rect, nullptr, 0, nullptr),
+      label_(info.label),
+      property_(info.property),
+      momentary_(info.momentary),
+      drawRect_(info.rect.left + 1, info.rect.top + 1, info.rect.right - 1, info.rect.bottom - 1)
 {
-    attachedProperty_ = property;
-    if (property) {
-        parameterChanged(property);
-        property->AddListener(this, true);
+    setTag(tag);
+    attachedProperty_ = property_;
+    if (property_) {
+        parameterChanged(property_);
+        property_->AddListener(this, true);
         listening_ = true;
     }
 }
@@ -45,6 +47,22 @@ void CDisplayTextButton::parameterChanged(Zentil::ParameterProperty* parameter)
         setValue(parameter->getCurrentValue_asBOOL() ? 1.0f : 0.0f);
         markDirtyFromAnyThread();
     }
+}
+
+CMouseEventResult CDisplayTextButton::onMouseDown(CPoint&, const long& buttons)
+{
+    if (!(buttons & kButtonLeft))
+        return kMouseHandled;
+    const bool lit = litAfterPress();
+    setValue(lit ? 1.0f : 0.0f);
+    pressed();
+    if (property_)
+        property_->setValue(lit ? 1.0f : 0.0f);
+    if (listener_)
+        listener_->valueChanged(this);
+    if (frame_)
+        frame_->setDirty(true);
+    return kMouseHandled;
 }
 
 CMouseEventResult CDisplayTextButton::onMouseUp(CPoint&, const long&)

@@ -98,7 +98,7 @@ CFXEditorWrapper::CFXEditorWrapper(Zentil::ZentilOS* plugin)
     }
     // The panel must exist before the first block: the effect pokes it from the audio thread.
     if (shell_)
-        panel_ = shell_->getInsertFXEditor();
+        panel_ = dynamic_cast<CFXGenericEditor*>(shell_->getInsertFXEditor());
     if (panel_) {
         panel_->openResources();
         for (const WindowImage& image : kLoadOrder)
@@ -144,14 +144,35 @@ void CFXEditorWrapper::prepeareGUI(CFrame* frame)
 {
     if (!frame)
         return;
+    // Views are added back to front; the right-hand ones move with a window wider than 700.
     const int dx = static_cast<int>(frame->getViewSize().width() - 700);
-    const double H = panelRect_.height();
     frame->setBackground(gBackground);
-    if (panel_) {
-        panel_->setVisible(true);
-        panel_->remember();  // the frame's own reference; the effect keeps its one
-        frame->addView(panel_);
-    }
+    addPanel(frame);
+    addMeters(frame, dx);
+    addGainControls(frame, dx);
+    addSwitches(frame);
+    addReadout(frame);
+    addSystemPage(frame, dx);
+    addPresetControls(frame);
+
+    bypassDirty_.store(false, std::memory_order_release);
+    if (panel_)
+        panel_->setOpen(true);
+    Obrevo::CUpdateNotification::createUpdateHandler(frame, CPoint(2, 2), &session_);
+    open_.store(true, std::memory_order_release);
+}
+
+void CFXEditorWrapper::addPanel(CFrame* frame)
+{
+    if (!panel_)
+        return;
+    panel_->setVisible(true);
+    panel_->remember();  // the frame's own reference; the effect keeps its one
+    frame->addView(panel_);
+}
+
+void CFXEditorWrapper::addMeters(CFrame* frame, int dx)
+{
     // Level meters: 28 LEDs of 5 pixels over 48 dB; the gain-reduction meter 25 one-pixel steps over 24 dB.
     inputMeter_ = new CLEDVUMeter(CRect(31, 78, 31 + 55, 78 + 147), 2, 5, 5, 2, gLeftVU, gRightVU);
     frame->addView(inputMeter_);
@@ -163,12 +184,20 @@ void CFXEditorWrapper::prepeareGUI(CFrame* frame)
     grMeter_->setRange(24);
     grMeter_->setHeadroom(0);
     frame->addView(grMeter_);
+}
 
+Zentil::ParameterProperty* CFXEditorWrapper::shellParameter(const char* id) const
+{
+    return shell_ ? shell_->getParameterProperty(id) : nullptr;
+}
+
+void CFXEditorWrapper::addGainControls(CFrame* frame, int dx)
+{
     const double strip = imageHeight(gGainDial, kGainDialFrames * 87.0) / kGainDialFrames;
     const double stripWidth = imageWidth(gGainDial, 87);
     auto gainDial = [&](double left, const char* id) {
         auto* dial = new Ambri_AnimKnob(CRect(left, 233, left + stripWidth, 233 + strip), nullptr, 0, kGainDialFrames,
-                                        strip, gGainDial, CPoint(0, 0), shell_ ? shell_->getParameterProperty(id) : nullptr);
+                                        strip, gGainDial, CPoint(0, 0), shellParameter(id));
         dial->setUseSnap(true);
         dial->setSnapPoint(0.5f);
         dial->setSnapSize(0.08f);
@@ -181,7 +210,7 @@ void CFXEditorWrapper::prepeareGUI(CFrame* frame)
         display->setFont(kNormalFont, 10);
         display->setFontColor(kDisplayTextColor);
         display->setTxtFace(kTxtFaceBold);
-        display->setAttachedProperty(shell_ ? shell_->getParameterProperty(id) : nullptr);
+        display->setAttachedProperty(shellParameter(id));
         frame->addView(display);
         return display;
     };
@@ -189,27 +218,35 @@ void CFXEditorWrapper::prepeareGUI(CFrame* frame)
     inputDisplay_ = gainDisplay(31, "_kInputGain");
     outputDial_ = gainDial(dx + 598, "_kOutputGain");
     outputDisplay_ = gainDisplay(dx + 614, "_kOutputGain");
+}
 
+void CFXEditorWrapper::addSwitches(CFrame* frame)
+{
     bypassButton_view_ = new Ambri_ActionButton(CRect(291, 0, 291 + 107, 49), this, kTagBypass, gBypass, 49, true, 1.0f);
-    bypassButton_view_->setAttachedProperty(shell_ ? shell_->getParameterProperty("kBypass") : nullptr);
+    bypassButton_view_->setAttachedProperty(shellParameter("kBypass"));
     bypassButton_view_->setMouseableArea(CRect(313, 11, 313 + 63, 11 + 25));
     bypassButton_view_->setValue(shell_ && shell_->getBypass() ? 1.0f : 0.0f);
     frame->addView(bypassButton_view_);
 
-    limiterButton_ = new Ambri_ActionButton(CRect(347, 0, 347 + 107, 49),
-                                            shell_ ? shell_->getParameterProperty("_kLimiterEnable") : nullptr,
+    limiterButton_ = new Ambri_ActionButton(CRect(347, 0, 347 + 107, 49), shellParameter("_kLimiterEnable"),
                                             gLimiterBtn, 49, true, 1.0f);
     limiterButton_->setMouseableArea(CRect(378, 11, 378 + 44, 11 + 25));
     frame->addView(limiterButton_);
+}
 
-    if (readoutLabel_) {
-        readoutLabel_->setText("");
-        readoutLabel_->remember();  // the label outlives every window
-        frame->addView(readoutLabel_);
-    }
+void CFXEditorWrapper::addReadout(CFrame* frame)
+{
+    if (!readoutLabel_)
+        return;
+    readoutLabel_->setText("");
+    readoutLabel_->remember();  // the label outlives every window
+    frame->addView(readoutLabel_);
+}
 
-    sysPage_ = new CSysPage(CRect(0, 46, 700, H - 42), frame,
-                            shell_ ? shell_->getParameterProperty("_kLimiterRelease") : nullptr,
+void CFXEditorWrapper::addSystemPage(CFrame* frame, int dx)
+{
+    const double H = panelRect_.height();
+    sysPage_ = new CSysPage(CRect(0, 46, 700, H - 42), frame, shellParameter("_kLimiterRelease"),
                             shell_ ? shell_->getFXName() : "");
     sysPage_->setVisible(false);
     sysPage_->setBackground(gSysPage);
@@ -223,7 +260,10 @@ void CFXEditorWrapper::prepeareGUI(CFrame* frame)
     gearButton_ = new Ambri_ActionButton(CRect(dx + 659, H - 42, dx + 659 + 41, H), this, kTagSystemPage, gGearWheel,
                                          static_cast<int32_t>(gearHeight), true, 1.0f);
     frame->addView(gearButton_);
+}
 
+void CFXEditorWrapper::addPresetControls(CFrame* frame)
+{
     // The preset-name property shows and writes the panel's preset name.
     presetNameProperty_.setUnitType(Zentil::kUnitText);
     if (panel_)
@@ -270,12 +310,6 @@ void CFXEditorWrapper::prepeareGUI(CFrame* frame)
             return nameField_ == nameField && nameField ? nameField->getText() : "NewPreset";
         });
     }
-
-    bypassDirty_.store(false, std::memory_order_release);
-    if (panel_)
-        panel_->setOpen(true);
-    Obrevo::CUpdateNotification::createUpdateHandler(frame, CPoint(2, 2), &session_);
-    open_.store(true, std::memory_order_release);
 }
 
 void CFXEditorWrapper::close()

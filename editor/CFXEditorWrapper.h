@@ -11,6 +11,7 @@
 // up keep themselves alive until they return.
 
 #include "SDKs/obrevo/CObrevoSession.h"
+#include "effect/IShellEditor.h"
 #include "framework/params/ParameterProperty.h"
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CControlListener.h"
@@ -62,7 +63,7 @@ private:
     Ambri::CTextLabel* label_;
 };
 
-class CFXEditorWrapper : public Ambri::CAmbriselEditor, public CControlListener {
+class CFXEditorWrapper : public Ambri::CAmbriselEditor, public CControlListener, public IShellEditor {
 public:
     explicit CFXEditorWrapper(Zentil::ZentilOS* plugin);
     ~CFXEditorWrapper() override;
@@ -79,8 +80,8 @@ public:
 
     void valueChanged(Ambri::CControl* control) override;
     // Main thread, on every bypass change: stored, applied at the next idle tick.
-    void setBypassState(bool on);
-    void updateData() {}
+    void setBypassState(bool on) override;
+    void updateData() override {}
 
     Ambri::CFXGenericEditor* getPanel() const { return panel_; }
 
@@ -108,6 +109,17 @@ public:
     Obrevo::CObrevoSession& getUpdateSession() { return session_; }
 
 private:
+    // The steps of prepeareGUI, in the order the views are added (back to front).
+    void addPanel(Ambri::CFrame* frame);
+    void addMeters(Ambri::CFrame* frame, int dx);
+    void addGainControls(Ambri::CFrame* frame, int dx);
+    void addSwitches(Ambri::CFrame* frame);  // bypass and limiter buttons
+    void addReadout(Ambri::CFrame* frame);
+    void addSystemPage(Ambri::CFrame* frame, int dx);  // the page behind the gear button, and the gear
+    void addPresetControls(Ambri::CFrame* frame);  // name field, preset bar, back-end hookup
+    // The shell's parameter with this ID, or null without a shell.
+    Zentil::ParameterProperty* shellParameter(const char* id) const;
+
     CDiruvudev_ZentilPlugin* shell_;
     Ambri::CTextLabel* readoutLabel_ = nullptr;
     Ambri::CFXGenericEditor* panel_ = nullptr;

@@ -49,6 +49,7 @@ void CFXGenericEditor::setUpPresetName()
 {
     presetNameParameter_.setUnitType(Zentil::kUnitText);
     presetInterface_ = new CSingleFXPresetInterface(effect_, &presetNameParameter_);
+    presetInterface_->setFactoryContainer(kResource, kResource_size);
     CSinglePresetFile& header = presetInterface_->getHeader();
     presetNameParameter_.setDataPointer(header.getPresetNameBuffer(), CSinglePresetFile::kPresetNameBufferSize);
 }

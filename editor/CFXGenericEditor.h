@@ -9,6 +9,7 @@
 // calls one of its panel's value-storing entry points. The preset name is read and written by the
 // framework's state code on the host's thread that saves or loads the state.
 
+#include "framework/IInsertFXPanel.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/presets/CSingleFXPresetInterface.h"
 #include "gui/views/CViewContainer.h"
@@ -24,7 +25,9 @@ class CBitmap;
 // "NormalDial.png": 65 frames stacked vertically; shared by every panel (see CSharedBitmaps).
 extern CBitmap* gNormalDial;
 
-class CFXGenericEditor : public CViewContainer {
+// The framework's view of the panel (IInsertFXPanel) is a virtual base: an effect's own panel interface
+// builds on the same one.
+class CFXGenericEditor : public CViewContainer, public virtual IInsertFXPanel {
 public:
     explicit CFXGenericEditor(CInsertFX* effect);
     // A panel on the same effect with a preset back end and preset-name parameter of its own.
@@ -33,16 +36,16 @@ public:
     CFXGenericEditor& operator=(const CFXGenericEditor&) = delete;
 
     // The current preset name (the back end's buffer, not a copy).
-    const char* getPresetName() { return presetInterface_->getHeader().getPresetName(); }
+    const char* getPresetName() override { return presetInterface_->getHeader().getPresetName(); }
     // Copies the name (cut to 127 characters) and, unless notifications are held, tells the listeners of
     // the preset-name parameter, last registered first.
-    void setPresetName(const char* name)
+    void setPresetName(const char* name) override
     {
         presetInterface_->getHeader().setPresetName(name);
         if (presetNameParameter_.getNotificationsEnabled())
             presetNameParameter_.notifyListeners();
     }
-    CSingleFXPresetInterface* getPresetInterface() { return presetInterface_; }
+    CSingleFXPresetInterface* getPresetInterface() override { return presetInterface_; }
     Zentil::ParameterProperty* getPresetNameParameter() { return &presetNameParameter_; }
 
     // Selects the factory container as the source of named images / releases it.
@@ -58,7 +61,7 @@ public:
 
     // Set by the editor window while it shows this panel; the effect tests it on the audio thread.
     void setOpen(bool open) { open_.store(open, std::memory_order_release); }
-    bool isOpen() const { return open_.load(std::memory_order_acquire); }
+    bool isOpen() const override { return open_.load(std::memory_order_acquire); }
 
     virtual int getNumSyspageViews() { return 0; }
     // A new view for the system page (owned by the caller), or null.

@@ -10,6 +10,7 @@
 // up and touches the views. The audio thread never touches a view.
 
 #include "editor/CFXGenericEditor.h"
+#include "effect/IVorlanePanel.h"
 #include "gui/views/CControlListener.h"
 
 #include <atomic>
@@ -34,7 +35,7 @@ extern CBitmap* gLED;          // "LongLED.png"
 constexpr long kTagCurvesButton = ('B' << 24) | ('C' << 16) | ('R' << 8) | 'V';
 constexpr long kTagSequencerButton = ('B' << 24) | ('S' << 16) | ('E' << 8) | 'Q';
 
-class CFXVorlaneEditor : public CFXGenericEditor, public CControlListener {
+class CFXVorlaneEditor : public CFXGenericEditor, public IVorlanePanel, public CControlListener {
 public:
     explicit CFXVorlaneEditor(CFXVorlane* effect);
     ~CFXVorlaneEditor() override;
@@ -56,14 +57,20 @@ public:
     const char* getClassName() const override { return "CFXVorlaneEditor"; }
 
     // Audio thread: envelope position 0 (normal speed) ... 1 (stopped) for the curves display.
-    void setEnvelopePosition(float position);
+    void setEnvelopePosition(float position) override;
     // Audio thread: the step grid follows the current step (redrawn at idle when visible).
-    void updateSequencer();
+    void updateSequencer() override;
     // Audio thread: the stop button shows the state a sequencer step or a transport stop set (no
     // parameter write, no gesture).
-    void notifySeqTrigger(bool stopped);
+    void notifySeqTrigger(bool stopped) override;
     // Audio thread: new scope points are ready.
-    void updateScope();
+    void updateScope() override;
+    // A loaded state: every view shows loaded values, not only the step grid; the idle redraws the panel.
+    void showLoadedState() override
+    {
+        markDirtyFromAnyThread();
+        updateSequencer();
+    }
     // A mark from another thread (a state load, say) redraws every view of the panel.
     void applyDirtyFromAnyThread() override { invalid(); }
 

@@ -287,100 +287,127 @@ void CPresetBrowser::openContextMenu(const CPoint&)
         return;
     backEnd_->refresh_list();
     clearCategories();
+    placeMenu();
 
+    const int flags = backEnd_->getInterfaceFlags();
+    const int cur = backEnd_->getCurrentIndex();
+    std::fill(std::begin(mainIndex_), std::end(mainIndex_), -1);
+    MenuLayout layout;
+    addCommandEntries(flags, cur, layout);
+    collectCategories(cur);
+    addCategoryEntries(layout);
+    addUncategorisedPresets(cur, layout);
+    if (flags != 0 && cur == -1)
+        menu_->setValue(static_cast<float>(layout.defaultEntry));
+
+    if (!menu_->popUp())
+        return;
+    // The window may have closed while the menu was up.
+    if (getFrame())
+        runMenuChoice(layout.commands);
+}
+
+void CPresetBrowser::placeMenu()
+{
     CRect place = size_;
     if (getFrame())
         getFrame()->localRectToFrameRect(this, place);
     menu_->setViewSize(place, false);
     menu_->setNbItemsPerColumn(32);
+}
 
-    const int flags = backEnd_->getInterfaceFlags();
-    const int cur = backEnd_->getCurrentIndex();
-    std::fill(std::begin(mainIndex_), std::end(mainIndex_), -1);
-    int entries = 0;  // main-menu entries, separators not counted
+void CPresetBrowser::addCommandEntries(int flags, int cur, MenuLayout& layout)
+{
     auto command = [&](const char* title, int code, long itemFlags) {
         if (CMenuItem* item = menu_->addEntry(title, -1, itemFlags))
             item->setTag(code);
-        ++entries;
+        ++layout.entries;
+        ++layout.commands;
     };
+    const long needsCurrent = cur < 0 ? long(kMenuItemDisabled) : 0L;
     command("Save Preset", kSave, 0);
     command("Save Preset as..", kSaveAs, 0);
     menu_->addSeparator();
-    int commands = 2;
     if (flags & IPresetBrowserInterface::kCanDeleteAndRename) {
-        command("Delete Preset", kDelete, cur < 0 ? long(kMenuItemDisabled) : 0L);
-        command("Rename Preset", kRename, cur < 0 ? long(kMenuItemDisabled) : 0L);
+        command("Delete Preset", kDelete, needsCurrent);
+        command("Rename Preset", kRename, needsCurrent);
         menu_->addSeparator();
-        commands += 2;
     }
-    if (flags & IPresetBrowserInterface::kCanShowFolder) {
+    if (flags & IPresetBrowserInterface::kCanShowFolder)
         command("Go to Preset folder", kShowFolder, 0);
-        ++commands;
-    }
-    if (flags & IPresetBrowserInterface::kCanRestoreFactory) {
+    if (flags & IPresetBrowserInterface::kCanRestoreFactory)
         command("Restore Factory Presets", kRestoreFactory, 0);
-        ++commands;
-    }
     if (flags & (IPresetBrowserInterface::kCanRestoreFactory | IPresetBrowserInterface::kCanShowFolder))
         menu_->addSeparator();
-    long defaultEntry = -1;
     if (flags & IPresetBrowserInterface::kCanLoadDefault) {
-        defaultEntry = menu_->getNbEntries();
+        layout.defaultEntry = menu_->getNbEntries();
         command("Default Settings", kDefaultSettings, cur == -1 ? long(kMenuItemChecked) : 0L);
         menu_->addSeparator();
-        ++commands;
     }
+}
 
+CPresetBrowser::Category* CPresetBrowser::categoryNamed(const char* name)
+{
+    for (Category* c : categories_)
+        if (c->name == name)
+            return c;
+    auto* record = new Category;
+    record->name = name;
+    record->submenu = new COptionMenu(size_, nullptr, 0, nullptr, nullptr, 0);
+    record->submenu->setFrame(getFrame());
+    categories_.push_back(record);
+    return record;
+}
+
+void CPresetBrowser::collectCategories(int cur)
+{
     const int count = backEnd_->getNumPresets();
     for (int i = 0; i < count; ++i) {
         IPresetBrowserInterface::PRESET_INFO* entry = backEnd_->getPresetInfo(i);
         if (!entry || !entry->category)
             continue;
-        Category* record = nullptr;
-        for (Category* c : categories_)
-            if (c->name == entry->category)
-                record = c;
-        if (!record) {
-            record = new Category;
-            record->name = entry->category;
-            record->submenu = new COptionMenu(size_, nullptr, 0, nullptr, nullptr, 0);
-            record->submenu->setFrame(getFrame());
-            categories_.push_back(record);
+        Category* record = categoryNamed(entry->category);
+        if (record->count >= kMaxCategoryEntries || !entry->name)
+            continue;
+        const int n = record->count;
+        record->index[n] = i;
+        char text[600];
+        std::snprintf(text, sizeof text, "%i - %s", n + 1, entry->name);
+        record->submenu->addEntry(text, -1, 0);
+        if (i == cur) {
+            record->submenu->setStyle(record->submenu->getStyle() | kOptionMenuCheckStyle);
+            record->submenu->checkEntryAlone(n);
+            record->submenu->setValue(static_cast<float>(n));
+            record->holdsCurrent = true;
         }
-        if (record->count < kMaxCategoryEntries && entry->name) {
-            const int n = record->count;
-            record->index[n] = i;
-            char text[600];
-            std::snprintf(text, sizeof text, "%i - %s", n + 1, entry->name);
-            record->submenu->addEntry(text, -1, 0);
-            if (i == cur) {
-                record->submenu->setStyle(record->submenu->getStyle() | kOptionMenuCheckStyle);
-                record->submenu->checkEntryAlone(n);
-                record->submenu->setValue(static_cast<float>(n));
-                record->holdsCurrent = true;
-            }
-            record->count = n + 1;
-        }
+        record->count = n + 1;
     }
+}
 
+void CPresetBrowser::addCategoryEntries(MenuLayout& layout)
+{
     menu_->setStyle(menu_->getStyle() | kOptionMenuCheckStyle);
     for (Category* record : categories_) {
         const long position = menu_->getNbEntries();
         CMenuItem* item = menu_->addEntry(record->submenu, record->name.c_str());
-        ++entries;
+        ++layout.entries;
         if (record->holdsCurrent) {
             menu_->setValue(static_cast<float>(position));
             if (item)
                 item->setChecked(true);
         }
     }
+}
 
+void CPresetBrowser::addUncategorisedPresets(int cur, MenuLayout& layout)
+{
     int uncategorised = 0;
+    const int count = backEnd_->getNumPresets();
     for (int i = 0; i < count; ++i) {
         IPresetBrowserInterface::PRESET_INFO* entry = backEnd_->getPresetInfo(i);
         if (!entry || entry->category)
             continue;
-        if (entries >= kMainIndexEntries)
+        if (layout.entries >= kMainIndexEntries)
             break;  // the table is full: later presets stay reachable through the arrows
         char text[600] = {};
         ++uncategorised;
@@ -392,17 +419,13 @@ void CPresetBrowser::openContextMenu(const CPoint&)
             menu_->checkEntryAlone(position);
             menu_->setValue(static_cast<float>(position));
         }
-        mainIndex_[entries] = i;
-        ++entries;
+        mainIndex_[layout.entries] = i;
+        ++layout.entries;
     }
-    if (flags != 0 && cur == -1)
-        menu_->setValue(static_cast<float>(defaultEntry));
+}
 
-    if (!menu_->popUp())
-        return;
-    // The window may have closed while the menu was up.
-    if (!getFrame())
-        return;
+void CPresetBrowser::runMenuChoice(int commands)
+{
     long chosenIndex = -1;
     COptionMenu* chosenMenu = menu_->getLastItemMenu(chosenIndex);
     if (!chosenMenu)

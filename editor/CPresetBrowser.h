@@ -79,6 +79,23 @@ private:
         int index[kMaxCategoryEntries + 1] = {};
     };
 
+    // What the menu being built holds: entries and commands counted without separators, and the index of
+    // "Default Settings" counting separators (-1 when there is none).
+    struct MenuLayout {
+        int entries = 0;
+        int commands = 0;
+        long defaultEntry = -1;
+    };
+    // The steps of openContextMenu, in order.
+    void placeMenu();
+    void addCommandEntries(int flags, int cur, MenuLayout& layout);
+    void collectCategories(int cur);
+    void addCategoryEntries(MenuLayout& layout);
+    void addUncategorisedPresets(int cur, MenuLayout& layout);
+    void runMenuChoice(int commands);
+    // The record of a category, appended with a new submenu when it is the first preset of it.
+    Category* categoryNamed(const char* name);
+
     void computeArrowRects();
     void buildOrder();
     void stepPreset(int direction);

@@ -67,7 +67,7 @@ void CStepSequencer::createControls()
     onProperty_ = parameter(kVorSeqOnOff);
     CStepSequencerButton::BUTTON_INFO on;
     on.rect = CRect(315, 86, 351, 99);
-    on.label = "On";
+    on.label = Wubrin::String::fromText("On");
     on.kind = 0;
     on.sequencer = sequencer_;
     on.property = onProperty_;
@@ -77,7 +77,7 @@ void CStepSequencer::createControls()
 
     CStepSequencerButton::BUTTON_INFO reset;
     reset.rect = CRect(54, 86, 90, 99);
-    reset.label = "Reset";
+    reset.label = Wubrin::String::fromText("Reset");
     reset.kind = 1;
     reset.sequencer = sequencer_;
     reset.momentary = true;

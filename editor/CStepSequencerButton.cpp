@@ -1,25 +1,14 @@
 #include "editor/CStepSequencerButton.h"
 
-#include "framework/params/ParameterProperty.h"
-#include "gui/views/CControlListener.h"
 #include "gui/views/CFrame.h"
 
 #include <cstring>
 
 namespace Ambri {
 
-CStepSequencerButton::CStepSequencerButton(const BUTTON_INFO& info)
-    : CDisplayTextButton(info.rect, info.label, info.property, info.momentary), info_(info)
-{
-    setTag(info.kind);
-}
-
-CStepSequencerButton::CStepSequencerButton(const CStepSequencerButton& other)
-    : CDisplayTextButton(other), info_(other.info_)
+CStepSequencerButton::CStepSequencerButton(const BUTTON_INFO& info) : CDisplayTextButton(info, info.kind), info_(info)
 {
 }
-
-CStepSequencerButton::~CStepSequencerButton() = default;
 
 bool CStepSequencerButton::isTypeOf(const char* name) const
 {
@@ -36,6 +25,15 @@ void CStepSequencerButton::setValue(float value)
     CControl::setValue(value);
 }
 
+void CStepSequencerButton::pressed()
+{
+    if (info_.kind == 1 && info_.sequencer) {
+        // An edit of the effect's state on this thread: atomic stores the audio thread reads lock-free.
+        for (auto& step : info_.sequencer->pattern)
+            step.store(0, std::memory_order_relaxed);
+    }
+}
+
 void CStepSequencerButton::readout()
 {
     if (info_.kind == 1) {
@@ -44,26 +42,6 @@ void CStepSequencerButton::readout()
     } else {
         updateReadout();
     }
-}
-
-CMouseEventResult CStepSequencerButton::onMouseDown(CPoint&, const long& buttons)
-{
-    if (!(buttons & 2))
-        return kMouseHandled;
-    const bool lit = info_.momentary ? true : !isLit();
-    setValue(lit ? 1.0f : 0.0f);
-    if (info_.kind == 1 && info_.sequencer) {
-        // An edit of the effect's state on this thread: atomic stores the audio thread reads lock-free.
-        for (auto& step : info_.sequencer->pattern)
-            step.store(0, std::memory_order_relaxed);
-    }
-    if (info_.property)
-        info_.property->setValue(lit ? 1.0f : 0.0f);
-    if (listener_)
-        listener_->valueChanged(this);
-    if (frame_)
-        frame_->setDirty(true);
-    return kMouseHandled;
 }
 
 CMouseEventResult CStepSequencerButton::onMouseEntered(CPoint&, const long&)

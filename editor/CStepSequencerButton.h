@@ -8,26 +8,19 @@
 #include "editor/CDisplayTextButton.h"
 #include "effect/CFXVorlane.h"
 
-#include <string>
-
 namespace Ambri {
 
 class CStepSequencerButton : public CDisplayTextButton {
 public:
-    struct BUTTON_INFO {
-        CRect rect;
-        std::string label;
-        long kind = 0;
-        CFXVorlane::SEQUENCER_INFO* sequencer = nullptr;
-        Zentil::ParameterProperty* property = nullptr;
-        bool momentary = false;
+    struct BUTTON_INFO : CDisplayTextButton::CInfo {
+        long kind = 0;  // 0 the on/off toggle, 1 clear the pattern; also the tag
+        CFXVorlane::SEQUENCER_INFO* sequencer = nullptr;  // whose pattern kind 1 clears
     };
 
     explicit CStepSequencerButton(const BUTTON_INFO& info);
-    CStepSequencerButton(const CStepSequencerButton& other);
-    ~CStepSequencerButton() override;
+    CStepSequencerButton(const CStepSequencerButton& other) = default;
+    ~CStepSequencerButton() override = default;
 
-    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseEntered(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
@@ -35,6 +28,10 @@ public:
     CView* newCopy() const override;
     const char* getClassName() const override { return "CStepSequencerButton"; }
     void setValue(float value) override;
+
+protected:
+    // Kind 1 clears every step of the pattern.
+    void pressed() override;
 
 private:
     void readout();

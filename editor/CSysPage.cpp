@@ -3,6 +3,7 @@
 #include "editor/CContentLocationView.h"
 #include "editor/ArcDialDrawing.h"
 #include "editor/EditorPalette.h"
+#include "editor/InnerControlMouse.h"
 #include "editor/PixelCentres.h"
 #include "framework/ZentilOS.h"
 #include "gui/drawing/CDrawContext.h"
@@ -97,23 +98,17 @@ void CLimiterView::setFrame(CFrame* frame)
 
 CMouseEventResult CLimiterView::onMouseDown(CPoint& where, const long& buttons)
 {
-    const CMouseEventResult result = dial_ ? dial_->onMouseDown(where, buttons) : kMouseNotImplemented;
-    setDirty(true);
-    return result;
+    return forwardMouseToInner(*this, dial_, &CView::onMouseDown, where, buttons);
 }
 
 CMouseEventResult CLimiterView::onMouseUp(CPoint& where, const long& buttons)
 {
-    const CMouseEventResult result = dial_ ? dial_->onMouseUp(where, buttons) : kMouseNotImplemented;
-    setDirty(true);
-    return result;
+    return forwardMouseToInner(*this, dial_, &CView::onMouseUp, where, buttons);
 }
 
 CMouseEventResult CLimiterView::onMouseMoved(CPoint& where, const long& buttons)
 {
-    const CMouseEventResult result = dial_ ? dial_->onMouseMoved(where, buttons) : kMouseNotImplemented;
-    setDirty(true);
-    return result;
+    return forwardMouseToInner(*this, dial_, &CView::onMouseMoved, where, buttons);
 }
 
 CMouseEventResult CLimiterView::onMouseExited(CPoint&, const long&)

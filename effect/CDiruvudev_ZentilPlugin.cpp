@@ -5,10 +5,10 @@
 #include "SDKs/CORE/COSPreferences.h"
 #include "dsp/BufferMath.h"
 #include "dsp/MEMORY.h"
-#include "editor/CFXEditorWrapper.h"
+#include "effect/IShellEditor.h"
+#include "effect/IVorlaneEditorFactory.h"
 #include "effect/VorlaneParams.h"
 #include "framework/AudioBusInformation.h"
-#include "editor/CFXGenericEditor.h"
 #include "framework/CInsertFX.h"
 #include "framework/params/CPropertyManager.h"
 #include "framework/params/ParameterProperty.h"
@@ -109,8 +109,8 @@ CDiruvudev_ZentilPlugin::CDiruvudev_ZentilPlugin(Zentil::ZentilCallback* callbac
         params_[i]->AddListener(this, true);
     }
 
-    editorWrapper_ = new CFXEditorWrapper(this);
-    setEditor(editorWrapper_);
+    if (IVorlaneEditorFactory* editors = getVorlaneEditorFactory())
+        editorWrapper_ = editors->createEditor(*this);
 
     limiter_.setSampleRate(44100.0f);
     limiter_.setLookAhead(kLookAheadMs);
@@ -382,7 +382,7 @@ void CDiruvudev_ZentilPlugin::processChunk(float* inL, float* inR, float* outL, 
 
 // ---- meters and editor -----------------------------------------------------------------------------
 
-Ambri::CFXGenericEditor* CDiruvudev_ZentilPlugin::getInsertFXEditor()
+IInsertFXPanel* CDiruvudev_ZentilPlugin::getInsertFXEditor()
 {
     return effect_ ? effect_->getEditor() : nullptr;
 }

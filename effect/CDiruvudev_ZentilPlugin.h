@@ -22,11 +22,9 @@
 #include <cstddef>
 #include <memory>
 
-class CFXEditorWrapper;
-
-namespace Ambri {
-class CFXGenericEditor;
-}
+class CInsertFX;
+class IInsertFXPanel;
+class IShellEditor;
 
 // Parameter numbers of the shell: four-character codes read as big-endian integers.
 constexpr int kShellParamInputGain = 0x0049474E;     // 'IGN'
@@ -81,14 +79,15 @@ public:
     bool applyDataChunk(const char* data, long length) override;
 
     // For the editor.
-    Ambri::CFXGenericEditor* getInsertFXEditor();
+    IInsertFXPanel* getInsertFXEditor();
     void getInputVUValues(float out[2]);
     void getOutputVUValues(float out[2]);
     void getLimiterGR(float& out);
     const char* getFXName();
 
     CInsertFX* getEffect() const { return effect_; }
-    CFXEditorWrapper* getEditorWrapper() const { return editorWrapper_; }
+    // The editor object the registered editor factory made (null without one); the editor slot owns it.
+    IShellEditor* getEditorWrapper() const { return editorWrapper_; }
     bool isLimiterOff() const { return limiterOffRequest_.load(std::memory_order_acquire); }
     // The output limiter, for measurements and tests (audio thread, or while processing is stopped).
     FXLimiter& getLimiter() { return limiter_; }
@@ -110,7 +109,7 @@ private:
 
     CInsertFX* effect_ = nullptr;
     // Owned through the plug-in object's editor slot (hosts reach it through getEditor).
-    CFXEditorWrapper* editorWrapper_ = nullptr;
+    IShellEditor* editorWrapper_ = nullptr;
     DSP::CGain inputGain_;
     DSP::CGain outputGain_;
     Zentil::ParameterProperty* params_[kShellParamCount] = {};

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "dsp/BufferMath.h"
-#include "editor/CFXVorlaneEditor.h"
 #include "effect/CParameterProperty.h"
+#include "effect/IVorlaneEditorFactory.h"
+#include "effect/IVorlanePanel.h"
 #include "framework/CHostTimeInfo.h"
 #include "framework/params/ParameterProperty.h"
 
@@ -187,121 +189,105 @@ void CFXVorlane::setPattern(const int32_t in[kMaxSteps])
         mSequencer.pattern[i].store(in[i], kRelaxed);
 }
 
+// How a posted change of each parameter row reaches the audio side: where its value goes, and which derived
+// values it leaves stale (recomputed once per drain, the stop switch last). One rule per row, in the order
+// of the parameter table.
+struct CFXVorlane::ChangeRules {
+    enum Stale : uint32_t { kNothing = 0, kLengths = 1, kQuantiser = 2, kSteps = 4, kStop = 8 };
+    struct Rule {
+        VorlaneParam row;
+        void (*store)(CFXVorlane& fx, float value);
+        uint32_t stale;
+    };
+    static constexpr Rule kRows[] = {
+        {kVorStop, [](CFXVorlane& fx, float v) { fx.mSequencer.manualStop.store(v > 0.5f, kRelaxed); }, kStop},
+        {kVorPowerDownLength,
+         [](CFXVorlane& fx, float v) {
+             fx.mEngine.state.powerDownMs = v;
+             fx.mEngine.state.powerDownNorm = CVorlaneEngine::powerDownNormalised(v);
+         },
+         kLengths | kQuantiser},
+        {kVorPowerDownCurve, [](CFXVorlane& fx, float v) { fx.mEngine.state.downCurve = 7.0f * v; }, kNothing},
+        {kVorRange, [](CFXVorlane& fx, float v) { fx.mEngine.state.range = v; }, kNothing},
+        {kVorVolumeModifier, [](CFXVorlane& fx, float v) { fx.mEngine.state.volumeModifier = v; }, kNothing},
+        {kVorTapeSlip, [](CFXVorlane& fx, float v) { fx.mEngine.slipDepth = v; }, kNothing},
+        {kVorSlipRate, [](CFXVorlane& fx, float v) { fx.mEngine.slipRate = v; }, kNothing},
+        {kVorPowerUpLength, [](CFXVorlane& fx, float v) { fx.mEngine.state.powerUpMs = v; }, kLengths},
+        {kVorPowerUpCurve, [](CFXVorlane& fx, float v) { fx.mEngine.state.upCurve = -7.0f * v; }, kNothing},
+        {kVorFilterAmount, [](CFXVorlane& fx, float v) { fx.mEngine.filterAmount = v; }, kNothing},
+        {kVorStepSize, [](CFXVorlane&, float) {}, kQuantiser},
+        {kVorSeqLength, [](CFXVorlane&, float) {}, kSteps},
+        {kVorSeqOffset, [](CFXVorlane& fx, float v) { fx.mSequencer.storedOffset.store(-v, kRelaxed); }, kNothing},
+        {kVorSeqOnOff,
+         [](CFXVorlane& fx, float v) {
+             if (v > 0.5f) {
+                 fx.mSequencer.seqOn.store(1, kRelaxed);
+             } else {
+                 fx.mSequencer.seqOn.store(0, kRelaxed);
+                 fx.mSequencer.currentStep.store(0, kRelaxed);
+                 fx.mSequencer.lastStep = -1;
+             }
+         },
+         kNothing},
+        {kVorSeqResolution,
+         [](CFXVorlane& fx, float v) {
+             fx.mSequencer.resolution.store(std::clamp(int(std::isfinite(v) ? v : 0.0f), 0, 4), kRelaxed);
+             fx.mSequencer.stepsPerBeat.store(stepsPerBeatFor(v), kRelaxed);
+         },
+         kSteps},
+        {kVorStepsSlip, [](CFXVorlane& fx, float v) { fx.mEngine.state.stepsSlip = v > 0.5f; }, kNothing},
+        {kVorFilterSlip, [](CFXVorlane& fx, float v) { fx.mEngine.state.filterSlipOn = v > 0.5f; }, kNothing},
+        {kVorVolumeSlip, [](CFXVorlane& fx, float v) { fx.mEngine.state.volumeSlipOn = v > 0.5f; }, kNothing},
+        {kVorFilterCurve, [](CFXVorlane& fx, float v) { fx.mEngine.filterCurve = 7.0f * v; }, kNothing},
+        {kVorVolumeCurve, [](CFXVorlane& fx, float v) { fx.mEngine.volumeCurve = 7.0f * v; }, kNothing},
+        {kVorCrossFade, [](CFXVorlane& fx, float v) { fx.mEngine.state.xFadeAmount = v; }, kLengths},
+        {kVorFadeIn, [](CFXVorlane& fx, float v) { fx.mEngine.state.fadeInMs = v; }, kLengths},
+    };
+
+    static constexpr bool inTableOrder()
+    {
+        for (int row = 0; row < kVorlaneParamCount; ++row)
+            if (kRows[row].row != row || !kRows[row].store)
+                return false;
+        return true;
+    }
+};
 void CFXVorlane::applyPendingChanges()
+{
+    static_assert(std::size(ChangeRules::kRows) == kVorlaneParamCount, "one rule per parameter row");
+    static_assert(ChangeRules::inTableOrder(), "the rules follow the parameter table");
+    applyPendingEngineSettings();
+    const uint32_t mask = mPostedMask.exchange(0, std::memory_order_acquire);
+    if (mask == 0)
+        return;
+    uint32_t stale = ChangeRules::kNothing;
+    for (int n = 0; n < kVorlaneParamCount; ++n) {
+        if (!(mask & (1u << n)))
+            continue;
+        const float v = mPostedValue[n].load(kRelaxed);
+        mAppliedValue[n] = v;
+        ChangeRules::kRows[n].store(*this, v);
+        stale |= ChangeRules::kRows[n].stale;
+    }
+    recomputeStaleValues(stale);
+}
+
+void CFXVorlane::applyPendingEngineSettings()
 {
     if (mFilterResetPending.exchange(false, std::memory_order_acquire))
         mEngine.resetFilter();
     const int taps = mSincTaps.load(kRelaxed);
     if (taps != mEngine.getNumSincTaps())
         mEngine.setNumSincTaps(taps);
+}
 
-    const uint32_t mask = mPostedMask.exchange(0, std::memory_order_acquire);
-    if (mask == 0)
-        return;
-
-    bool lengths = false;
-    bool quantiser = false;
-    bool steps = false;
-    bool stop = false;
-    CVorlaneEngine::STATE_INFO& s = mEngine.state;
-    for (int n = 0; n < kVorlaneParamCount; ++n) {
-        if (!(mask & (1u << n)))
-            continue;
-        const float v = mPostedValue[n].load(kRelaxed);
-        mAppliedValue[n] = v;
-        switch (n) {
-        case kVorStop:
-            mSequencer.manualStop.store(v > 0.5f, kRelaxed);
-            stop = true;
-            break;
-        case kVorPowerDownLength:
-            s.powerDownMs = v;
-            s.powerDownNorm = CVorlaneEngine::powerDownNormalised(v);
-            lengths = quantiser = true;
-            break;
-        case kVorPowerDownCurve:
-            s.downCurve = 7.0f * v;
-            break;
-        case kVorRange:
-            s.range = v;
-            break;
-        case kVorVolumeModifier:
-            s.volumeModifier = v;
-            break;
-        case kVorTapeSlip:
-            mEngine.slipDepth = v;
-            break;
-        case kVorSlipRate:
-            mEngine.slipRate = v;
-            break;
-        case kVorPowerUpLength:
-            s.powerUpMs = v;
-            lengths = true;
-            break;
-        case kVorPowerUpCurve:
-            s.upCurve = -7.0f * v;
-            break;
-        case kVorFilterAmount:
-            mEngine.filterAmount = v;
-            break;
-        case kVorStepSize:
-            quantiser = true;
-            break;
-        case kVorSeqLength:
-            steps = true;
-            break;
-        case kVorSeqOffset:
-            mSequencer.storedOffset.store(-v, kRelaxed);
-            break;
-        case kVorSeqOnOff:
-            if (v > 0.5f) {
-                mSequencer.seqOn.store(1, kRelaxed);
-            } else {
-                mSequencer.seqOn.store(0, kRelaxed);
-                mSequencer.currentStep.store(0, kRelaxed);
-                mSequencer.lastStep = -1;
-            }
-            break;
-        case kVorSeqResolution: {
-            const int resolution = std::clamp(int(std::isfinite(v) ? v : 0.0f), 0, 4);
-            mSequencer.resolution.store(resolution, kRelaxed);
-            mSequencer.stepsPerBeat.store(stepsPerBeatFor(v), kRelaxed);
-            steps = true;
-            break;
-        }
-        case kVorStepsSlip:
-            s.stepsSlip = v > 0.5f;
-            break;
-        case kVorFilterSlip:
-            s.filterSlipOn = v > 0.5f;
-            break;
-        case kVorVolumeSlip:
-            s.volumeSlipOn = v > 0.5f;
-            break;
-        case kVorFilterCurve:
-            mEngine.filterCurve = 7.0f * v;
-            break;
-        case kVorVolumeCurve:
-            mEngine.volumeCurve = 7.0f * v;
-            break;
-        case kVorCrossFade:
-            s.xFadeAmount = v;
-            lengths = true;
-            break;
-        case kVorFadeIn:
-            s.fadeInMs = v;
-            lengths = true;
-            break;
-        default:
-            break;
-        }
-    }
-
-    if (lengths)
+void CFXVorlane::recomputeStaleValues(uint32_t stale)
+{
+    if (stale & ChangeRules::kLengths)
         mEngine.recomputeDerivedLengths();
-    if (quantiser)
+    if (stale & ChangeRules::kQuantiser)
         mEngine.recomputeQuantiser(mStepSize ? mStepSize->getCurrentValue() : 0.0f);
-    if (steps) {
+    if (stale & ChangeRules::kSteps) {
         const float length = mParams[kVorSeqLength] ? mParams[kVorSeqLength]->getCurrentValue() : 7.0f;
         const float product = (1.0f + length) * float(mSequencer.stepsPerBeat.load(kRelaxed));
         const double count = double(product) + 0.02;
@@ -309,7 +295,7 @@ void CFXVorlane::applyPendingChanges()
                                   kRelaxed);
     }
     // The stop switch goes last, so it acts on the lengths that arrived with it.
-    if (stop)
+    if (stale & ChangeRules::kStop)
         switchStop(mSequencer.manualStop.load(kRelaxed));
 }
 
@@ -347,11 +333,12 @@ void CFXVorlane::setBlockSize(long frames)
     mLock.leave();
 }
 
-Ambri::CFXGenericEditor* CFXVorlane::getEditor()
+IVorlanePanel* CFXVorlane::getEditor()
 {
-    Ambri::CFXVorlaneEditor* panel = mPanel.load(std::memory_order_acquire);
+    IVorlanePanel* panel = mPanel.load(std::memory_order_acquire);
     if (!panel) {
-        panel = new Ambri::CFXVorlaneEditor(this);
+        IVorlaneEditorFactory* factory = getVorlaneEditorFactory();
+        panel = factory ? factory->createPanel(*this) : nullptr;
         mPanel.store(panel, std::memory_order_release);
     }
     return panel;
@@ -370,7 +357,7 @@ void CFXVorlane::resetEngine()
 
 bool CFXVorlane::panelOpen() const
 {
-    Ambri::CFXVorlaneEditor* panel = getPanel();
+    IVorlanePanel* panel = getPanel();
     return panel && panel->isOpen();
 }
 
@@ -405,7 +392,7 @@ void CFXVorlane::process(float** inputs, float** outputs, Zentil::CHostTimeInfo&
     if (std::isfinite(time.tempo) && time.tempo > 0.0f && time.tempo != getDisplayTempo())
         followTempo(time.tempo);
 
-    Ambri::CFXVorlaneEditor* panel = getPanel();
+    IVorlanePanel* panel = getPanel();
     const bool playing = time.playing;
     if (!playing && mWasPlaying && mSequencer.seqOn.load(kRelaxed) && !mSequencer.manualStop.load(kRelaxed)) {
         // The host stopped while the sequencer may hold the tape stopped: power up.

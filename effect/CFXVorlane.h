@@ -12,15 +12,13 @@
 #include "SDKs/CORE/CriticalSection.h"
 #include "effect/CMultiLayerScopeDataProvider.h"
 #include "effect/CVorlaneEngine.h"
+#include "effect/IVorlanePanel.h"
 #include "effect/VorlaneParams.h"
 #include "framework/CInsertFX.h"
 #include "framework/CNChannelBuffer.h"
 #include "framework/CSettingStore.h"
 #include "framework/params/ParameterChangeListener.h"
 
-namespace Ambri {
-class CFXVorlaneEditor;
-}
 class CParameterProperty;
 
 class CFXVorlane : public CInsertFX, public Zentil::ParameterChangeListener {
@@ -52,7 +50,8 @@ public:
     bool isActive() const override { return mTailPosition < mTailLength; }
     void setSampleRate(float rate) override;
     void setBlockSize(long frames) override;
-    Ambri::CFXGenericEditor* getEditor() override;
+    // The panel, created on first use through the registered editor factory; null without one.
+    IVorlanePanel* getEditor() override;
     void reset() override;
     // The state chunk (taps, step pattern, parameters); the buffer stays the effect's until the next call.
     void getDataChunk(char** chunk, long& length) override;
@@ -77,7 +76,7 @@ public:
     void setNumSincTaps(int taps);
 
     // The panel, when it has been created (never creates it).
-    Ambri::CFXVorlaneEditor* getPanel() const { return mPanel.load(std::memory_order_acquire); }
+    IVorlanePanel* getPanel() const { return mPanel.load(std::memory_order_acquire); }
 
     SEQUENCER_INFO& getSequencer() { return mSequencer; }
     void getPattern(int32_t out[kMaxSteps]) const;
@@ -102,8 +101,14 @@ public:
     double getSamplesPerStep(float tempo) const;
 
 private:
+    // The rule of each parameter row for a posted change (CFXVorlane.cpp).
+    struct ChangeRules;
+
     void createParameters();
-    void applyChange(int number, float value);
+    // The steps of applyPendingChanges: a filter reset and interpolation taps asked for from other threads,
+    // then the derived values the applied rows left stale.
+    void applyPendingEngineSettings();
+    void recomputeStaleValues(uint32_t stale);
     void switchStop(bool stop);
     // Stores the tempo for the note-value texts and lets the length parameters' listeners redraw them.
     void followTempo(float bpm);
@@ -131,7 +136,7 @@ private:
     Zentil::ParameterProperty* mStepSize = nullptr;
     Zentil::ParameterProperty* mParams[kVorlaneParamCount] = {};
 
-    std::atomic<Ambri::CFXVorlaneEditor*> mPanel{nullptr};
+    std::atomic<IVorlanePanel*> mPanel{nullptr};
     bool mWasPlaying = false;
     Core::Threads::CriticalSection mLock;
 

@@ -3,7 +3,7 @@
 
 #include "effect/CFXVorlane.h"
 
-#include "editor/CFXVorlaneEditor.h"
+#include "effect/IVorlanePanel.h"
 #include "framework/ByteOrder.h"
 #include "framework/params/CPropertyManager.h"
 
@@ -129,12 +129,9 @@ bool CFXVorlane::applyDataChunk(const char* chunk, long length)
     mPropertyManager.endSetProgram();
     applyPendingChanges();
 
-    Ambri::CFXVorlaneEditor* panel = getPanel();
-    if (panel && panel->isOpen()) {
-        // Every view shows loaded values, not only the step grid; the frame's idle redraws the panel.
-        panel->markDirtyFromAnyThread();
-        panel->updateSequencer();
-    }
+    IVorlanePanel* panel = getPanel();
+    if (panel && panel->isOpen())
+        panel->showLoadedState();
     mLock.leave();
     notifyParametersReloaded();
     return true;

@@ -1,7 +1,7 @@
 #include "framework/CInsertFX.h"
 
-#include "editor/CFXGenericEditor.h"
 #include "framework/ContentLocation.h"
+#include "framework/IInsertFXPanel.h"
 #include "framework/SlotTemplate.h"
 #include "framework/params/ParameterProperty.h"
 #include "framework/params/ParameterPropertySetup.h"
@@ -206,12 +206,12 @@ void CInsertFX::attachParameterToSlot(int padIndex, int effectSlot)
 
 const char* CInsertFX::getPresetName()
 {
-    Ambri::CFXGenericEditor* panel = getEditor();
+    IInsertFXPanel* panel = getEditor();
     return panel ? panel->getPresetName() : "";
 }
 
 void CInsertFX::setPresetName(const char* name)
 {
-    if (Ambri::CFXGenericEditor* panel = getEditor())
+    if (IInsertFXPanel* panel = getEditor())
         panel->setPresetName(name);
 }

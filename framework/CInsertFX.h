@@ -16,9 +16,7 @@ struct ParameterPropertySetup;
 struct CHostTimeInfo;
 } // namespace Zentil
 
-namespace Ambri {
-class CFXGenericEditor;
-}
+class IInsertFXPanel;
 
 class CInsertFX {
 public:
@@ -75,7 +73,7 @@ public:
     // The same load with its result: false, changing nothing, for a chunk this effect does not accept (here:
     // anything but a readable parameter chunk). An effect with a chunk format of its own overrides both.
     virtual bool applyDataChunk(const char* chunk, long length);
-    virtual Ambri::CFXGenericEditor* getEditor() { return nullptr; }
+    virtual IInsertFXPanel* getEditor() { return nullptr; }
     virtual void setBypass(bool on);
     virtual bool getBypass() const { return mBypass; }
     virtual void reset() {}

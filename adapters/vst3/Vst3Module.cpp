@@ -5,6 +5,7 @@
 #include "adapters/vst3/CAmbriselEditorAccessX11.h"
 #endif
 #include "adapters/vst3/Zentil_VST3.h"
+#include "editor/CVorlaneEditorFactory.h"
 #include "framework/ZentilPluginList.h"
 #include "platform/vst3/CPluginFactory.h"
 
@@ -70,6 +71,8 @@ __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory()
         return gFactory;
     }
     try {
+        // The bundle assembles the plug-in: every instance gets the plug-in's editor.
+        installVorlaneEditor();
         const Zentil::ZentilPluginList list = getZentilPluginList();
         PFactoryInfo info;
         fillVst3FactoryInfo(info);

@@ -127,7 +127,7 @@ public:
         parent_->map();
         host_->flush();
         plugin.reset(static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)));
-        editor = plugin->getEditorWrapper();
+        editor = static_cast<CFXEditorWrapper*>(plugin->getEditorWrapper());
         if (!editor->open(reinterpret_cast<void*>(uintptr_t(parent_->id())))) {
             state.SkipWithError("the editor did not open");
             editor = nullptr;

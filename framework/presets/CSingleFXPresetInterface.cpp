@@ -7,7 +7,6 @@
 #include "framework/params/ParameterProperty.h"
 #include "framework/presets/PresetFileNames.h"
 #include "framework/resources/ResourceAccess.h"
-#include "framework/resources/ResourceData.h"
 
 #include <strings.h>
 
@@ -166,8 +165,8 @@ void CSingleFXPresetInterface::addPreset(const char* folder, const char* fileNam
 
 void CSingleFXPresetInterface::getFactoryContainer(const char*& data, long& size)
 {
-    data = kResource;
-    size = kResource_size;
+    data = mFactoryData;
+    size = mFactorySize;
 }
 
 void CSingleFXPresetInterface::restoreFactory()
@@ -177,6 +176,8 @@ void CSingleFXPresetInterface::restoreFactory()
     const char* data = nullptr;
     long size = 0;
     getFactoryContainer(data, size);
+    if (!data || size <= 0)
+        return;
     SetResourcePtr(data, size);
 
     char folder[kPresetPathSize];

@@ -43,9 +43,17 @@ public:
     // The header record; its preset name is the effect's current preset name.
     CSinglePresetFile& getHeader() { return mHeader; }
 
+    // The factory container restoreFactory reads, handed over by whoever links it (the editor's panel);
+    // the bytes must outlive this back end. Without one, restoring writes nothing.
+    void setFactoryContainer(const char* data, long size)
+    {
+        mFactoryData = data;
+        mFactorySize = size;
+    }
+
 protected:
     bool acceptsPresetName(const char* baseName, bool inCategory) const override;
-    // The container restoreFactory reads: the linked factory container.
+    // The container restoreFactory reads: the one handed to setFactoryContainer.
     virtual void getFactoryContainer(const char*& data, long& size);
 
 private:
@@ -54,6 +62,8 @@ private:
     CInsertFX* mEffect;
     CSinglePresetFile mHeader;
     CAmbriselFileType mFileType;
+    const char* mFactoryData = nullptr;
+    long mFactorySize = 0;
 };
 
 } // namespace Ambri

@@ -1,5 +1,6 @@
 #pragma once
-// The containers linked into the plug-in as data (library target `resources`).
+// The containers linked into the plug-in as data: kResource in library `resources` (linked by the editor),
+// kFonts2 in `resources_fonts` (linked by the toolkit). The framework itself references neither.
 
 extern "C" {
 extern const char kResource[];   // factory presets and images

@@ -74,18 +74,9 @@ bool CFrameHeadless::getSize(CRect& size) const
     return true;
 }
 
-bool CFrameHeadless::getCurrentMousePosition(CPoint& position) const
+bool CFrameHeadless::queryMouse(CPoint& world, long& buttons) const
 {
-    position = mouse_;
-    if (frame_)
-        frame_->convertWorldToPlugin(position);
-    return true;
-}
-
-bool CFrameHeadless::getCurrentMouseButtons(long& buttons) const
-{
-    if (mouseButtons_ < 0)
-        return false;
+    world = mouse_;
     buttons = mouseButtons_;
     return true;
 }
@@ -172,8 +163,8 @@ bool CFrameHeadless::displayIfNeeded()
     return presentNow();
 }
 
-// Weak: a binary that also links a native platform frame (the plug-in modules with X11) gets that one.
-__attribute__((weak)) IFrame* IFrame::createPlatformFrame(CFrame* frame, const CRect& size, void*)
+// A binary links one platform frame library; this one makes every frame headless.
+IFrame* IFrame::createPlatformFrame(CFrame* frame, const CRect& size, void*)
 {
     return new CFrameHeadless(frame, size);
 }

@@ -57,8 +57,6 @@ public:
     bool getGlobalPosition(CPoint& position) const override;
     bool setSize(const CRect& size) override;
     bool getSize(CRect& size) const override;
-    bool getCurrentMousePosition(CPoint& position) const override;
-    bool getCurrentMouseButtons(long& buttons) const override;
     bool setMouseCursor(CCursorType type) override;
     bool invalidRect(const CRect& rect) override;
     IOSTextEdit* createPlatformTextEdit(CFrame* frame, ITextEditCallback* callback, CView* view) override;
@@ -94,6 +92,10 @@ public:
     // step it with advance().
     static Platform::EventLoop& eventLoop() { return Platform::GetCurrentEventLoop(); }
     void textEditGone(CHeadlessTextEdit* edit);
+
+protected:
+    // The mouse setMouse gave.
+    bool queryMouse(CPoint& world, long& buttons) const override;
 
 private:
     CRect size_;

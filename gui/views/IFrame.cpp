@@ -24,9 +24,31 @@ bool IFrame::getGlobalPosition(CPoint&) const
     return false;
 }
 
-bool IFrame::getCurrentMouseButtons(long&) const
+bool IFrame::queryMouse(CPoint&, long&) const
 {
     return false;
+}
+
+bool IFrame::getCurrentMousePosition(CPoint& position) const
+{
+    CPoint world;
+    long buttons = -1;
+    if (!queryMouse(world, buttons))
+        return false;
+    position = world;
+    if (frame_)
+        frame_->convertWorldToPlugin(position);
+    return true;
+}
+
+bool IFrame::getCurrentMouseButtons(long& buttons) const
+{
+    CPoint world;
+    long reported = -1;
+    if (!queryMouse(world, reported) || reported < 0)
+        return false;
+    buttons = reported;
+    return true;
 }
 
 IOSOptionMenu* IFrame::createOptionMenu(CFrame*)
@@ -59,6 +81,13 @@ PlatformFileDialogResult IFrame::runFileDialog(const PlatformFileDialogRequest&)
     result.error = "no dialog available";
     return result;
 }
+
+int IFrame::getFileDescriptor() const
+{
+    return -1;
+}
+
+void IFrame::pump() {}
 
 uint32_t IFrame::getTicks()
 {

@@ -40,8 +40,8 @@ public:
     virtual bool setSize(const CRect& size) = 0;
     // The native view's frame rectangle, including its position in the host view.
     virtual bool getSize(CRect& size) const = 0;
-    // In plug-in coordinates (divided by the zoom).
-    virtual bool getCurrentMousePosition(CPoint& position) const = 0;
+    // In plug-in coordinates (divided by the zoom): the pointer queryMouse reports, converted by the frame.
+    virtual bool getCurrentMousePosition(CPoint& position) const;
     // False when the platform cannot tell (the frame then uses its last recorded buttons).
     virtual bool getCurrentMouseButtons(long& buttons) const;
     virtual bool setMouseCursor(CCursorType type) = 0;
@@ -59,6 +59,12 @@ public:
     virtual PlatformMenuChoice popUpMenu(const PlatformMenuRequest& request);
     // Runs an open or save panel modally (not confirmed, "no dialog available" by default).
     virtual PlatformFileDialogResult runFileDialog(const PlatformFileDialogRequest& request);
+    // The descriptor a host's run loop watches for this platform's events; -1 (the default) when there is
+    // none and the editor's idle is all the pumping the frame needs.
+    virtual int getFileDescriptor() const;
+    // Handles every queued platform event without waiting; the host calls it when the descriptor is
+    // readable. Nothing by default.
+    virtual void pump();
 
     static IFrame* createPlatformFrame(CFrame* frame, const CRect& size, void* hostWindow);
     static uint32_t getTicks();
@@ -87,6 +93,10 @@ public:
     bool deliverDrop(CDragContainer* drag, CPoint where);
 
 protected:
+    // The platform's pointer in the native view's pixels and its button and modifier word (-1: the platform
+    // cannot tell the buttons); false when it knows neither. Both mouse queries above read it.
+    virtual bool queryMouse(CPoint& world, long& buttons) const;
+
     CMouseEventResult deliverMouse(CPoint where, long buttons, CMouseEventResult (CFrame::*handler)(CPoint&, const long&));
     void deliverDrag(CDragContainer* drag, CPoint where, void (CFrame::*handler)(CDragContainer*, const CPoint&));
 

@@ -145,7 +145,7 @@ bool CFrameX11::getSize(CRect& size) const
     return true;
 }
 
-bool CFrameX11::queryPointer(int& x, int& y, uint16_t& mask) const
+bool CFrameX11::queryMouse(CPoint& world, long& buttons) const
 {
     if (!isOpen())
         return false;
@@ -153,33 +153,8 @@ bool CFrameX11::queryPointer(int& x, int& y, uint16_t& mask) const
     Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, window_->id()), nullptr));
     if (!reply)
         return false;
-    x = reply->win_x;
-    y = reply->win_y;
-    mask = reply->mask;
-    return true;
-}
-
-bool CFrameX11::getCurrentMousePosition(CPoint& position) const
-{
-    int x = 0;
-    int y = 0;
-    uint16_t mask = 0;
-    if (!queryPointer(x, y, mask))
-        return false;
-    position = CPoint(x, y);
-    if (frame_)
-        frame_->convertWorldToPlugin(position);
-    return true;
-}
-
-bool CFrameX11::getCurrentMouseButtons(long& buttons) const
-{
-    int x = 0;
-    int y = 0;
-    uint16_t mask = 0;
-    if (!queryPointer(x, y, mask))
-        return false;
-    buttons = X11::heldButtonBits(mask) | extraButtons_ | X11::modifierBits(mask);
+    world = worldPoint(reply->win_x, reply->win_y);
+    buttons = X11::heldButtonBits(reply->mask) | extraButtons_ | X11::modifierBits(reply->mask);
     return true;
 }
 

@@ -54,8 +54,6 @@ public:
     bool getGlobalPosition(CPoint& position) const override;
     bool setSize(const CRect& size) override;
     bool getSize(CRect& size) const override;
-    bool getCurrentMousePosition(CPoint& position) const override;
-    bool getCurrentMouseButtons(long& buttons) const override;
     bool setMouseCursor(CCursorType type) override;
     bool invalidRect(const CRect& rect) override;
     IOSTextEdit* createPlatformTextEdit(CFrame* frame, ITextEditCallback* callback, CView* view) override;
@@ -65,10 +63,10 @@ public:
     PlatformMenuChoice popUpMenu(const PlatformMenuRequest& request) override;
     PlatformFileDialogResult runFileDialog(const PlatformFileDialogRequest& request) override;
 
-    // For the host's run loop: readable means pump().
-    int getFileDescriptor() const;
+    // The X connection's descriptor, for the host's run loop: readable means pump().
+    int getFileDescriptor() const override;
     // Handles every queued X event without waiting.
-    void pump();
+    void pump() override;
 
     // Shows a message box over the editor window until the user answers; the button's index. 0 (the
     // default) when the window is gone or closes meanwhile, or another box is open.
@@ -102,8 +100,9 @@ private:
     void handleKey(xcb_key_press_event_t* event, bool press);
     void handleSelectionRequest(xcb_selection_request_event_t* event);
     void runModalHook();
-    // The pointer in the editor window and the state word; false without a window.
-    bool queryPointer(int& x, int& y, uint16_t& mask) const;
+    // The pointer in the editor window, with the held buttons (the core state word and buttons 8 and 9)
+    // and modifiers; false without a window.
+    bool queryMouse(CPoint& world, long& buttons) const override;
     CPoint worldPoint(int x, int y) const { return CPoint(x, y); }
 
     std::unique_ptr<X11::XcbConnection> connection_;

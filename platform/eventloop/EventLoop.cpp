@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 namespace Platform {
 
@@ -66,6 +67,9 @@ bool EventLoop::remove(EventLoopTimerRef timer)
         return false;
     delete it->timer;
     entries_.erase(it);
+    // The shared loop outlives a module's unload: once empty it must hold no memory there.
+    if (entries_.empty())
+        std::vector<Entry>().swap(entries_);
     return true;
 }
 
@@ -171,8 +175,10 @@ uint64_t EventLoop::nowMs() const
 
 EventLoop& GetCurrentEventLoop()
 {
-    // Never destroyed: static objects torn down later (the editor idle list) may still remove timers.
-    static EventLoop* loop = new EventLoop();
+    // Never destroyed: static objects torn down later (the editor idle list) may still remove timers. Kept in
+    // static storage, not on the heap, so a module unloaded with an empty loop leaves nothing behind.
+    alignas(EventLoop) static unsigned char storage[sizeof(EventLoop)];
+    static EventLoop* loop = new (storage) EventLoop();
     return *loop;
 }
 

@@ -11,6 +11,7 @@
 #include "editor/CCurvesDisplayCurve.h"
 #include "editor/CCurvesDisplayDial.h"
 #include "editor/CCurvesDisplayScopeRenderer.h"
+#include "editor/InnerControlMouse.h"
 #include "effect/CFXVorlane.h"
 #include "effect/VorlaneParams.h"
 #include "framework/params/ParameterProperty.h"
@@ -326,6 +327,73 @@ TEST(CurvesDisplayDial, CopiesOwnTheirInnerDial)
         (copyFirst ? dial : copy)->forget();
         EXPECT_EQ(zoom.getListenerCount(), 0);
     }
+}
+
+// A view that hosts a control outside the view tree hands it each event unchanged and answers for it.
+class RecordingInner : public CView {
+public:
+    RecordingInner() : CView(CRect(0, 0, 10, 10)) {}
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override { return take("down", where, buttons); }
+    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override { return take("up", where, buttons); }
+    CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override { return take("moved", where, buttons); }
+
+    std::string kind;
+    CPoint where;
+    long buttons = 0;
+    CMouseEventResult answer = kMouseHandledNoTracking;
+
+private:
+    CMouseEventResult take(const char* k, const CPoint& w, long b)
+    {
+        kind = k;
+        where = w;
+        buttons = b;
+        return answer;
+    }
+};
+
+TEST(InnerControlMouse, HostPassesEachEventUnchangedAndAnswersForItsControl)
+{
+    struct Case {
+        MouseHandler handler;
+        const char* kind;
+        CMouseEventResult answer;
+    };
+    const Case cases[] = {
+        {&CView::onMouseDown, "down", kMouseHandledNoTracking},
+        {&CView::onMouseMoved, "moved", kMouseNotHandled},
+        {&CView::onMouseUp, "up", kMouseHandled},
+    };
+    CView host(CRect(0, 0, 100, 20));
+    auto* inner = new RecordingInner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        host.setDirty(false);
+        inner->answer = c.answer;
+        CPoint at(37.5, 11.25);
+        EXPECT_EQ(forwardMouseToInner(host, inner, c.handler, at, kLeft | 0x10), c.answer);
+        EXPECT_EQ(inner->kind, c.kind);
+        EXPECT_EQ(inner->where.x, 37.5);
+        EXPECT_EQ(inner->where.y, 11.25);
+        EXPECT_EQ(inner->buttons, kLeft | 0x10);
+        EXPECT_TRUE(host.isDirty());
+    }
+    inner->forget();
+}
+
+// Without a dial the zoom wrapper answers 0 (not implemented), as the system page's limiter box does, and
+// still redraws.
+TEST(CurvesDisplayDial, WithoutAnInnerDialAnswersNotImplemented)
+{
+    auto* dial = new CCurvesDisplayDial(CRect(0, 0, 100, 20), nullptr);
+    for (MouseHandler handler : {MouseHandler(&CView::onMouseDown), MouseHandler(&CView::onMouseMoved),
+                                 MouseHandler(&CView::onMouseUp)}) {
+        dial->setDirty(false);
+        CPoint p(50, 10);
+        EXPECT_EQ((dial->*handler)(p, kLeft), kMouseNotImplemented);
+        EXPECT_TRUE(dial->isDirty());
+    }
+    dial->forget();
 }
 
 TEST(CurvesDisplayPicture, MatchesReviewedImage)

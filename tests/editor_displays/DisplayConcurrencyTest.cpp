@@ -39,7 +39,7 @@ TEST(DisplayConcurrency, AudioFeedsWhileTheWindowDrawsAndCloses)
         static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)));
     auto* effect = dynamic_cast<CFXVorlane*>(shell->getEffect());
     ASSERT_NE(effect, nullptr);
-    CFXEditorWrapper* wrapper = shell->getEditorWrapper();
+    auto* wrapper = static_cast<CFXEditorWrapper*>(shell->getEditorWrapper());
     auto* panel = dynamic_cast<CFXVorlaneEditor*>(shell->getInsertFXEditor());
     ASSERT_NE(wrapper, nullptr);
     ASSERT_NE(panel, nullptr);

@@ -609,6 +609,28 @@ TEST_F(PresetFolder, FlagsAndTypes)
     EXPECT_STREQ("Typed", backEnd->getNameEditPresetName());
 }
 
+// The panel hands its back end the linked factory container: restoring fills the folder from it.
+TEST_F(PresetFolder, PanelBackEndRestoresTheLinkedFactoryContainer)
+{
+    alerts.pushAnswer("Ok");
+    backEnd->restoreFactory();
+    EXPECT_EQ(-1, GetNumberOfResources());  // closed again
+    std::vector<std::string> top = TestSupport::listNames(folder);
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ((std::vector<std::string>{"Crazy", "Default Preset.fxPreset", "Gate", "Pitch", "Vorlane no Seq", "Wobble"}),
+              top);
+}
+
+// A back end handed no factory container restores nothing, even after the user's consent.
+TEST_F(PresetFolder, RestoreFactoryWithoutAContainerWritesNothing)
+{
+    Ambri::CSingleFXPresetInterface bare(effect.get(), nullptr);
+    alerts.pushAnswer("Ok");
+    bare.restoreFactory();
+    EXPECT_TRUE(TestSupport::listNames(folder).empty());
+    EXPECT_EQ(-1, GetNumberOfResources());
+}
+
 // Restoring from a small container of our own instead of the linked factory container.
 class TestFactoryBackEnd : public Ambri::CSingleFXPresetInterface {
 public:

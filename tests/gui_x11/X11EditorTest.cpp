@@ -79,7 +79,7 @@ protected:
         parent_->map();
         test_->flush();
         plugin_.reset(static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)));
-        editor_ = plugin_->getEditorWrapper();
+        editor_ = static_cast<CFXEditorWrapper*>(plugin_->getEditorWrapper());
         ASSERT_TRUE(editor_->open(reinterpret_cast<void*>(uintptr_t(parent_->id()))));
         x11_ = dynamic_cast<CFrameX11*>(editor_->getFrame()->getOSFrame());
         ASSERT_NE(x11_, nullptr);

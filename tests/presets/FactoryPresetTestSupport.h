@@ -77,6 +77,8 @@ public:
         Platform::setAlertPresenter(&mAlerts);
         mPlugin.reset(static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(&mCallback, 0)));
         mBackEnd.reset(new Ambri::CSingleFXPresetInterface(mPlugin->getEffect(), nullptr));
+        // The linked factory container, handed over as the effect's panel hands it to its own back end.
+        mBackEnd->setFactoryContainer(kResource, kResource_size);
         mAlerts.pushAnswer("Ok");
         mBackEnd->restoreFactory();
         mBackEnd->refresh_list();

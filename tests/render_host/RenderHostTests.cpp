@@ -9,8 +9,8 @@
 #include "tools/render_host/RenderOptions.h"
 
 #include "framework/AutomationSyncResolution.h"
-#include "editor/CFXGenericEditor.h"
 #include "framework/CInsertFX.h"
+#include "framework/IInsertFXPanel.h"
 #include "framework/presets/CSingleFXPresetInterface.h"
 #include "SDKs/CORE/CRegistryHandler.h"
 
@@ -196,7 +196,7 @@ TEST(RenderHost, LoadsPresetsByFileAndByName)
         ASSERT_TRUE(saver.setParameter({"Range", 0.6, 0}, error));
         ASSERT_TRUE(saver.setParameter({"_kInputGain", 0.5, 0}, error));
         auto* shell = dynamic_cast<CDiruvudev_ZentilPlugin*>(&saver.plugin());
-        Ambri::CFXGenericEditor* panel = shell->getInsertFXEditor();
+        IInsertFXPanel* panel = shell->getInsertFXEditor();
         ASSERT_TRUE(panel->getPresetInterface()->savePreset("Half Range", true));
     }
     RenderHost host;

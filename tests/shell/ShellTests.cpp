@@ -630,7 +630,7 @@ TEST(EditorWrapper, RefreshesMetersEvery25msOfAudioAndMirrorsBypass)
 {
     auto shell = makeShell();
     Driver host(*shell, 48000.0f, 100);
-    CFXEditorWrapper* editor = shell->getEditorWrapper();
+    auto* editor = static_cast<CFXEditorWrapper*>(shell->getEditorWrapper());
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(editor->getPanel(), nullptr); // the effect panel exists before any audio
     set(*shell, "_kLimiterEnable", 0.0f);

@@ -35,7 +35,7 @@ struct RealPlugin {
         host.start(44100.0f, 256);
         adapter = static_cast<ZentilVST*>(AudioEffectX::fromAeffect(host.effect()));
         shell = static_cast<CDiruvudev_ZentilPlugin*>(adapter->getPlugin());
-        panel = static_cast<Ambri::CFXVorlaneEditor*>(shell->getInsertFXEditor());
+        panel = dynamic_cast<Ambri::CFXVorlaneEditor*>(shell->getInsertFXEditor());
         EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 1);
         host.clearRecords();
     }

@@ -36,7 +36,7 @@ struct RealPlugin {
         EXPECT_EQ(vst->initialize(nullptr), kResultOk);
         vst->setComponentHandler(&handler);
         shell = static_cast<CDiruvudev_ZentilPlugin*>(vst->getPlugin());
-        panel = static_cast<Ambri::CFXVorlaneEditor*>(shell->getInsertFXEditor());
+        panel = dynamic_cast<Ambri::CFXVorlaneEditor*>(shell->getInsertFXEditor());
         view = vst->createView("editor");
         if (view) {
             view->setFrame(&frame);

@@ -1,6 +1,7 @@
 #include "EditorShot.h"
 
 #include "PngFiles.h"
+#include "editor/CVorlaneEditorFactory.h"
 #include "framework/HostProcessDriver.h"
 #include "framework/ZentilPluginList.h"
 #include "gui/drawing/CMACBitmap.h"
@@ -16,10 +17,18 @@
 
 namespace EditorShot {
 
-EditorWindow::EditorWindow()
-    : plugin(static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)))
+namespace {
+// The plug-in as a module assembles it: with its editor.
+CDiruvudev_ZentilPlugin* createPlugin()
 {
-    editor = plugin->getEditorWrapper();
+    installVorlaneEditor();
+    return static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0));
+}
+} // namespace
+
+EditorWindow::EditorWindow() : plugin(createPlugin())
+{
+    editor = static_cast<CFXEditorWrapper*>(plugin->getEditorWrapper());
     editor->open(nullptr);
     frame = editor->getFrame();
     headless = frame ? dynamic_cast<Ambri::CFrameHeadless*>(frame->getOSFrame()) : nullptr;

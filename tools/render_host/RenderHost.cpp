@@ -1,12 +1,13 @@
 #include "tools/render_host/RenderHost.h"
 
+#include "editor/CVorlaneEditorFactory.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
 #include "framework/CInsertFX.h"
 #include "framework/ContentLocation.h"
+#include "framework/IInsertFXPanel.h"
 #include "framework/ZentilHelpers.h"
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
-#include "editor/CFXGenericEditor.h"
 #include "framework/presets/CSingleFXPresetInterface.h"
 #include "framework/presets/CSinglePresetFile.h"
 #include "framework/resources/ResourceAccess.h"
@@ -102,7 +103,9 @@ bool endsWith(const std::string& text, const std::string& tail)
 
 RenderHost::RenderHost()
 {
-    // The adapters read the plug-in list, then create the instance through the factory.
+    // The plug-in as a module assembles it, with its editor; then, as the adapters do, the plug-in list and
+    // the instance from the factory.
+    installVorlaneEditor();
     const Zentil::ZentilPluginList list = getZentilPluginList();
     const long id = list.getCount() > 0 ? static_cast<long>(list[0].pluginId) : 0;
     plugin_.reset(createZentilInstance(this, id));
@@ -237,7 +240,7 @@ bool RenderHost::loadPreset(const std::string& fileOrName, std::string& error, s
                                                : fileOrName;
     const bool withCategory = wanted.find('/') != std::string::npos;
     std::string root;
-    Ambri::CFXGenericEditor* panel = shell_->getInsertFXEditor();
+    IInsertFXPanel* panel = shell_->getInsertFXEditor();
     if (Ambri::CSingleFXPresetInterface* list = panel ? panel->getPresetInterface() : nullptr) {
         root = list->getPresetFolder();
         list->refresh_list();

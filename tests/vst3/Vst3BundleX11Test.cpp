@@ -1,0 +1,48 @@
+// The shipped bundle on a real X server (run under xvfb-run): its editor opens on the X11 platform frame, a
+// child window of the host's window that the host's run loop drives through the X connection's descriptor.
+// A bundle that carried the headless frame would show no window and hand over no descriptor.
+#include "tests/support/PrivateHome.h"
+#include "tests/support/X11HostWindow.h"
+#include "tests/vst3/Vst3TestSupport.h"
+#include "tools/vst3_host/Vst3HostObjects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TestSupport::PrivateHome gHome;
+
+// Hosts keep a bundle loaded for the life of the process, and so does this test: the toolkit's event loop
+// inside the bundle is never destroyed, so unloading would leave it behind.
+vst3test::LoadedPlugin& loadedPlugin()
+{
+    static auto* plugin = new vst3test::LoadedPlugin();
+    return *plugin;
+}
+
+} // namespace
+
+TEST(Vst3BundleX11, EditorOpensOnTheX11FrameInTheHostWindow)
+{
+    TestSupport::X11HostWindow host;
+    if (!host.ok())
+        GTEST_SKIP() << "no X server (run under xvfb-run)";
+    vst3test::LoadedPlugin& p = loadedPlugin();
+    ASSERT_TRUE(p.created);
+    Steinberg::IPlugView* view = p.instance.controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    vst3host::PlugFrame frame;
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(host.handle(), "X11EmbedWindowID"), Steinberg::kResultOk);
+    ASSERT_EQ(frame.handlers.size(), 1u) << "the run loop watches the X connection";
+    EXPECT_GE(frame.handlers[0].second, 0);
+    for (int i = 0; i < 3; ++i)
+        frame.step();
+    EXPECT_EQ(host.childCountSettlingAt(1), 1) << "the editor's window is a child of the host's";
+
+    EXPECT_EQ(view->removed(), Steinberg::kResultOk);
+    EXPECT_TRUE(frame.handlers.empty());
+    EXPECT_EQ(host.childCountSettlingAt(0), 0);
+    view->release();
+    p.instance.release();
+}
