@@ -131,10 +131,13 @@ void CStepSequencer::valueChanged(CControl* control)
     default:
         break;
     }
-    // The settings are written without a host gesture and the pattern is no parameter: the host is told
-    // that the state it saves has changed.
-    if (effect_)
+    // The settings are published parameters written without a host gesture (no automation point): the host
+    // re-reads their values. With the pattern, which is no parameter, they change the state the host saves.
+    if (effect_) {
+        if (control->getTag() != 1)
+            effect_->notifyParametersReloaded();
         effect_->notifyStateEdited();
+    }
 }
 
 } // namespace Ambri

@@ -5,6 +5,7 @@
 #include "editor/CFXEditorWrapper.h"
 #include "editor/CFXVorlaneEditor.h"
 #include "editor/CStepSequencer.h"
+#include "editor/CStepSequencerButton.h"
 #include "editor/CStepSequencerMatrix.h"
 #include "editor/CStopButton.h"
 #include "effect/CDiruvudev_ZentilPlugin.h"
@@ -149,6 +150,21 @@ TEST(Vst3Notifications, APatternStepEditedInTheGridMarksTheHostsProjectModified)
     os->deliverMouseUp(at, 0);
     EXPECT_EQ(effect->getSequencer().pattern[0].load(), before);
     EXPECT_TRUE(p.handler.calls.empty());
+}
+
+// The sequencer's settings are published parameters the editor writes without a gesture (no automation
+// point is recorded): the host re-reads their values and marks the project modified.
+TEST(Vst3Notifications, SequencerSettingsSetInTheEditorAreReReadByTheHost)
+{
+    RealPlugin p;
+    ASSERT_NE(p.view, nullptr);
+    const ParamID on = p.idOf("Sequencer On/Off");
+    const double before = p.vst->getParamNormalized(on);
+    Ambri::CView* button = p.panel->getSequencer()->getOnButton();
+    p.mouse(button, true);
+    p.mouse(button, false);
+    ASSERT_NE(p.vst->getParamNormalized(on), before) << "the click switched the sequencer";
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4", "dirty 1"}));
 }
 
 // STOP held in the editor (momentary) and BYPASS clicked (toggle): each gesture's performs carry only new
