@@ -104,7 +104,8 @@ struct StateEdits : CInsertFX::StateObserver {
 } // namespace
 
 // Every edit the user makes here changes the saved state without a host gesture: the effect hears of each
-// (a cell, Reset, On, the length); showing the sequencer or a value set from outside is no edit.
+// (a cell, Reset, On, the length), and of the published values the settings changed (On, the length; the
+// pattern is no parameter); showing the sequencer or a value set from outside is no edit.
 TEST_F(Sequencer, UserEditsAndOnlyThoseTellTheEffectItsStateChanged)
 {
     StateEdits seen;
@@ -114,22 +115,23 @@ TEST_F(Sequencer, UserEditsAndOnlyThoseTellTheEffectItsStateChanged)
     param(kVorSeqLength)->setValue(3.0f);
     param(kVorSeqOnOff)->setValue(1.0f);
     EXPECT_EQ(seen.edits, 0);
+    EXPECT_EQ(seen.reloads, 0);
 
     const struct {
         const char* what;
-        double x, y;
-    } presses[] = {{"cell", 63, 13}, {"Reset", 70, 92}, {"On", 330, 92}};
-    for (const auto& press : presses) {
-        const int before = seen.edits;
-        h.down(press.x, press.y, kLeft);
-        h.up(press.x, press.y, 0);
-        EXPECT_GT(seen.edits, before) << press.what;
+        double x, y, dragTo;
+        bool setsParameter;
+    } edits[] = {{"cell", 63, 13, 63, false}, {"Reset", 70, 92, 70, false}, {"On", 330, 92, 330, true},
+                 {"length", 20, 10, 20 + 160, true}};
+    for (const auto& edit : edits) {
+        const int editsBefore = seen.edits;
+        const int reloadsBefore = seen.reloads;
+        h.down(edit.x, edit.y, kLeft);
+        if (edit.dragTo != edit.x)
+            h.move(edit.dragTo, edit.y, kLeft);
+        h.up(edit.dragTo, edit.y, 0);
+        EXPECT_GT(seen.edits, editsBefore) << edit.what;
+        EXPECT_EQ(seen.reloads > reloadsBefore, edit.setsParameter) << edit.what;
     }
-    const int before = seen.edits;
-    h.down(20, 10, kLeft);
-    h.move(20 + 160, 10, kLeft);
-    h.up(20 + 160, 10, 0);
-    EXPECT_GT(seen.edits, before) << "length";
-    EXPECT_EQ(seen.reloads, 0);
     effect.setStateObserver(nullptr);
 }
