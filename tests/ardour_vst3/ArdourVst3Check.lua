@@ -165,5 +165,7 @@ if worst > tonumber(os.getenv("ORL_TOLERANCE")) then fail(string.format("differe
 print("RESULT ok")
 -- Leave without Ardour's teardown, but only once its engine no longer runs the plug-in: exit handlers
 -- would otherwise unload the module under a running process thread.
+-- The butler gets time to finish the transport work the stop queued (exiting under it crashes Ardour).
 pcall(function() AudioEngine:stop(false) end)
+ARDOUR.LuaAPI.usleep(500000)
 os.exit(0)

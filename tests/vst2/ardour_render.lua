@@ -46,6 +46,9 @@ for c = 0, ar:n_channels() - 1 do
   print("bounced " .. c .. " " .. ar:source(c):to_filesource():path())
 end
 -- Stop the engine first: leaving while its thread still runs the plug-in races the process's teardown.
+-- Then give Ardour's butler time to finish the transport work the stop queued: exiting under it crashes
+-- Ardour in its tempo map now and then.
 AudioEngine:stop(false)
+ARDOUR.LuaAPI.usleep(500000)
 print("done")
 os.exit(0)
