@@ -134,7 +134,8 @@ void CStepSequencer::valueChanged(CControl* control)
     // The settings are published parameters written without a host gesture (no automation point): the host
     // re-reads their values. With the pattern, which is no parameter, they change the state the host saves.
     if (effect_) {
-        if (control->getTag() != 1)
+        const bool clearsPattern = control->getTag() == 1; // Reset: its tag is its button kind
+        if (!clearsPattern)
             effect_->notifyParametersReloaded();
         effect_->notifyStateEdited();
     }
