@@ -103,7 +103,8 @@ bool sameOutputFile(const std::string& a, const std::string& b)
 int runRenderCommand(const RenderOptions& options)
 {
     // Checked before anything else: written one after the other, the second would replace the first.
-    if (!options.outFile.empty() && !options.stateOut.empty() && sameOutputFile(options.outFile, options.stateOut)) {
+    const bool bothOutputs = !options.outFile.empty() && !options.stateOut.empty();
+    if (bothOutputs && sameOutputFile(options.outFile, options.stateOut)) {
         std::fprintf(stderr, "orl_render: --out %s and --state-out %s lead to the same file; give each its own\n",
                      options.outFile.c_str(), options.stateOut.c_str());
         return 2;
