@@ -3,15 +3,12 @@
 #
 # The default install prefix is "~": `cmake --install <build dir>` without --prefix is then the user's
 # install (the plug-in folders in HOME and the factory presets), and any --prefix, /usr/local included, is a
-# system or package install. A tree configured before this rule with CMake's own default (/usr/local) is
-# moved over once.
-if(NOT DEFINED ORL_INSTALL_PREFIX_CHECKED)
-  if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR CMAKE_INSTALL_PREFIX STREQUAL "/usr/local")
-    # STRING: a PATH entry would turn "~" into the configuring user's home.
-    set(CMAKE_INSTALL_PREFIX "~" CACHE STRING
-        "Install prefix: ~ installs for the user (HOME); a folder P installs into P/lib/vst3 and P/lib/vst" FORCE)
-  endif()
-  set(ORL_INSTALL_PREFIX_CHECKED ON CACHE INTERNAL "The default install prefix was set to ~")
+# system or package install. Only CMake's untouched default becomes "~"; a prefix chosen when configuring
+# (-DCMAKE_INSTALL_PREFIX=..., /usr/local too) is kept.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  # STRING: a PATH entry would turn "~" into the configuring user's home.
+  set(CMAKE_INSTALL_PREFIX "~" CACHE STRING
+      "Install prefix: ~ installs for the user (HOME); a folder P installs into P/lib/vst3 and P/lib/vst" FORCE)
 endif()
 
 if(NOT TARGET vst3_bundle OR NOT TARGET vst2_module OR NOT TARGET orl_factory_presets)

@@ -5,6 +5,7 @@
 #include "tests/support/StateGuards.h"
 #include "tools/render_host/AudioFileReader.h"
 #include "tools/render_host/AudioFileWriter.h"
+#include "tools/render_host/InterruptCleanup.h"
 #include "tools/render_host/RenderCommand.h"
 #include "tools/render_host/RenderOptions.h"
 
@@ -18,15 +19,22 @@
 
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -583,5 +591,141 @@ TEST(RenderHost, ValuesSetBeforeProcessingHoldFromTheFirstSample)
         ASSERT_EQ(out.frames(), reference.frames());
         for (size_t i = 0; i < 2000; ++i)
             ASSERT_NEAR(out.left[i], 0.5f * reference.left[i], 1e-6f) << "sample " << i << " state " << fromState;
+    }
+}
+
+// Two outputs that end in one file are a usage error found before anything is rendered: whatever the
+// spelling, a link (dangling too) or a hard link, the file there stays as it was and nothing new appears.
+TEST(RenderHost, CommandRefusesTwoOutputsInOneFile)
+{
+    const std::string folder = freshFolder("same");
+    const std::string old = folder + "/old.wav";
+    spit(old, "old bytes");
+    ASSERT_EQ(::symlink(old.c_str(), (folder + "/link.bin").c_str()), 0);
+    ASSERT_EQ(::symlink((folder + "/new.wav").c_str(), (folder + "/dangling.bin").c_str()), 0);
+    ASSERT_EQ(::link(old.c_str(), (folder + "/hard.bin").c_str()), 0);
+    const std::vector<std::string> before = entries(folder);
+    const struct {
+        std::string out, state;
+    } cases[] = {
+        {old, old},
+        {folder + "/new.wav", folder + "/new.wav"},
+        {folder + "/./old.wav", folder + "//old.wav"},
+        {folder + "/new.wav", folder + "/../same/new.wav"},
+        {old, folder + "/link.bin"},
+        {folder + "/link.bin", old},
+        {folder + "/new.wav", folder + "/dangling.bin"},
+        {old, folder + "/hard.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out + " and " + c.state);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(command({"--bars", "1", "--out", c.out, "--state-out", c.state}), 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the same file"), std::string::npos) << said;
+        EXPECT_EQ(slurp(old), "old bytes");
+        EXPECT_EQ(entries(folder), before);
+    }
+    // Two files of their own are written as asked.
+    ASSERT_EQ(command({"--bars", "1", "--out", folder + "/a.wav", "--state-out", folder + "/a.bin"}), 0);
+    EXPECT_EQ(readAll(folder + "/a.wav").frames(), size_t(88200));
+    RenderHost host;
+    std::string error;
+    EXPECT_TRUE(host.loadState(folder + "/a.bin", error)) << error;
+}
+
+// A signal during the short state write waits for it; then the handler removes what it tracks (and nothing
+// it was told to forget) and the process dies of the signal. Run in a child: the handler ends its process.
+TEST(InterruptCleanup, DeferredSignalWaitsAndThenRemovesTrackedFiles)
+{
+    const std::string folder = freshFolder("deferral");
+    const std::string tracked = folder + "/tracked", forgotten = folder + "/forgotten";
+    const std::string marker = folder + "/survived the deferral";
+    spit(tracked, "t");
+    spit(forgotten, "f");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only async-signal-safe calls from here: the parent may have had threads.
+        InterruptCleanup::installHandlers();
+        InterruptCleanup keep, drop;
+        keep.track(tracked);
+        drop.track(forgotten);
+        drop.forget();
+        {
+            const InterruptCleanup::Deferral deferral;
+            ::raise(SIGTERM);
+            if (::access(tracked.c_str(), F_OK) == 0)
+                ::close(::open(marker.c_str(), O_CREAT | O_WRONLY, 0600));
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_FALSE(std::filesystem::exists(tracked));
+    EXPECT_EQ(slurp(forgotten), "f");
+}
+
+// The real binary on a long render: once its temporary output holds audio, a signal ends it; the temporary
+// file is gone, the output it was to replace is as it was, and the process died of that signal (a shell
+// shows 128+N).
+TEST(RenderHost, InterruptedRenderRemovesItsTemporaryOutput)
+{
+    using Clock = std::chrono::steady_clock;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string folder = freshFolder("interrupted");
+        const std::string out = folder + "/out.wav";
+        spit(out, "the old output");
+        // 64 bars at 20 BPM: over twelve minutes of audio, far longer than the wait below.
+        const char* argv[] = {ORL_RENDER_BINARY, "--bars", "64", "--tempo", "20", "--out", out.c_str(), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        sigemptyset(&none);
+        for (int s : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&defaults, s);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t child = -1;
+        const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_EQ(spawned, 0) << argv[0];
+
+        bool writing = false;
+        for (const auto until = Clock::now() + std::chrono::seconds(60); !writing && Clock::now() < until;) {
+            for (const std::string& name : entries(folder))
+                writing = writing || (name.find(".tmp-") != std::string::npos &&
+                                      std::filesystem::file_size(folder + "/" + name) > 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(writing) << "no temporary output appeared";
+        ASSERT_EQ(::kill(child, signal), 0);
+        int status = 0;
+        pid_t done = 0;
+        for (const auto until = Clock::now() + std::chrono::seconds(60); done == 0 && Clock::now() < until;) {
+            done = ::waitpid(child, &status, WNOHANG);
+            if (done == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "orl_render went on after the signal";
+        }
+        ASSERT_EQ(done, child);
+        const int diedOf = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        EXPECT_EQ(diedOf, signal) << "wait status " << status;
+        EXPECT_EQ(entries(folder), std::vector<std::string>{"out.wav"});
+        EXPECT_EQ(slurp(out), "the old output");
     }
 }

@@ -58,6 +58,7 @@ void AudioFileWriter::discard()
         sf_close(file_);
     file_ = nullptr;
     temporary_.discard();
+    interruptCleanup_.forget();
 }
 
 bool AudioFileWriter::open(const std::string& path, double sampleRate, std::string& error)
@@ -97,6 +98,7 @@ bool AudioFileWriter::open(const std::string& path, double sampleRate, std::stri
         error = "cannot write \"" + path + "\": " + reason();
         return false;
     }
+    interruptCleanup_.track(temporary_.path());
     if (exists)
         ::fchmod(temporary_.fd(), st.st_mode & 07777);
 
@@ -176,5 +178,6 @@ bool AudioFileWriter::commit(std::string& error)
         return false;
     }
     temporary_.placed();
+    interruptCleanup_.forget();
     return true;
 }

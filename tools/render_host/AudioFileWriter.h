@@ -1,11 +1,12 @@
 #pragma once
 // Writes the rendered audio through libsndfile block by block into a hidden temporary file beside the
-// output, and renames it over the output only when everything was written: a failed run never leaves a
-// partial file, and an existing output survives it. 32-bit float WAV unless the extension names FLAC (24-bit),
+// output, and renames it over the output only when everything was written: a failed or interrupted run
+// never leaves a partial file, and an existing output survives it. 32-bit float WAV unless the extension names FLAC (24-bit),
 // AIFF (float) or Ogg Vorbis. Integer formats clip at full scale; the clipped samples are counted.
 
 #include "platform/files/TemporaryFile.h"
 #include "tools/render_host/AudioSink.h"
+#include "tools/render_host/InterruptCleanup.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,7 @@ private:
     sf_private_tag* file_ = nullptr;
     std::string target_;
     Platform::TemporaryFile temporary_;
+    InterruptCleanup interruptCleanup_; // removes the temporary file should a signal end the run
     bool integer_ = false;
     int64_t clipped_ = 0;
     std::string error_;

@@ -4,8 +4,10 @@
 #include "framework/ZentilOS.h"
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
+#include "platform/files/AtomicFile.h"
 #include "tools/render_host/AudioFileReader.h"
 #include "tools/render_host/AudioFileWriter.h"
+#include "tools/render_host/InterruptCleanup.h"
 #include "tools/render_host/LoopGenerator.h"
 #include "tools/render_host/RenderHost.h"
 
@@ -65,10 +67,49 @@ bool checkStateOut(const std::string& path, std::string& error)
     return true;
 }
 
+// Whether two outputs end in one file: links followed as the writers follow them, an existing file known by
+// device and inode (a hard link is the same file), a new one by its folder's device and inode and its name.
+bool sameOutputFile(const std::string& a, const std::string& b)
+{
+    struct Place {
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::string name;
+    };
+    auto locate = [](const std::string& path, Place& place) {
+        std::string target;
+        if (!Platform::resolveWriteTarget(path, target))
+            return false;
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0) {
+            place = {st.st_dev, st.st_ino, {}};
+            return true;
+        }
+        const auto slash = target.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+        if (::stat(folder.c_str(), &st) != 0)
+            return false;
+        place = {st.st_dev, st.st_ino, slash == std::string::npos ? target : target.substr(slash + 1)};
+        return true;
+    };
+    Place first, second;
+    if (!locate(a, first) || !locate(b, second))
+        return a == b; // the writers refuse both later; only the same spelling is sure to be one file
+    return first.device == second.device && first.inode == second.inode && first.name == second.name;
+}
+
 } // namespace
 
 int runRenderCommand(const RenderOptions& options)
 {
+    // Checked before anything else: written one after the other, the second would replace the first.
+    const bool bothOutputs = !options.outFile.empty() && !options.stateOut.empty();
+    if (bothOutputs && sameOutputFile(options.outFile, options.stateOut)) {
+        std::fprintf(stderr, "orl_render: --out %s and --state-out %s lead to the same file; give each its own\n",
+                     options.outFile.c_str(), options.stateOut.c_str());
+        return 2;
+    }
+
     std::string error;
     RenderHost host;
 
@@ -212,6 +253,8 @@ int runRenderCommand(const RenderOptions& options)
         std::printf("wrote %s\n", options.outFile.c_str());
     }
     if (!options.stateOut.empty()) {
+        // A signal waits for the short state write, so it cannot leave that temporary file behind.
+        const InterruptCleanup::Deferral deferral;
         if (!host.saveState(options.stateOut, error))
             return fail(error);
         std::printf("state saved to %s\n", options.stateOut.c_str());

@@ -1,7 +1,8 @@
 #pragma once
 // The render host's command: reads or generates the input, restores state, preset and values, checks every
 // option and output path before rendering, renders with the automation (or the demonstration) and writes
-// the output and state. Prints what it did to stdout and problems to stderr; returns the exit status.
+// the output and state. Prints what it did to stdout and problems to stderr; returns the exit status: 2 for
+// a usage error (--out and --state-out leading to one file), 1 for any other failure.
 
 #include "tools/render_host/RenderOptions.h"
 

@@ -1,5 +1,6 @@
 // orl_render: renders audio through the whole plug-in object as a host would, offline.
 
+#include "tools/render_host/InterruptCleanup.h"
 #include "tools/render_host/RenderCommand.h"
 #include "tools/render_host/RenderOptions.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     }
     // A file size limit then shows as a failed write with its reason instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl+C, SIGTERM and SIGHUP take the temporary output with them; the process still dies of the signal.
+    InterruptCleanup::installHandlers();
     try {
         return runRenderCommand(options);
     } catch (const std::exception& e) {
