@@ -21,6 +21,7 @@
 #include "platform/ticks/TickCount.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -32,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -141,9 +143,9 @@ protected:
     {
         bool typed = false;
         X11AlertBox* handled = nullptr;
-        int turns = 0;
+        const TestSupport::Deadline deadline;
         x11_->setModalHook([&] {
-            if (++turns > 400) {
+            if (deadline.passed()) {
                 ADD_FAILURE() << "the menu or the question did not close";
                 key(XKB_KEY_Escape);
                 return;
@@ -162,11 +164,15 @@ protected:
             }
         });
         clickAt(kParentX + 150, kParentY + 24, 3);
-        for (int i = 0; i < 200 && !typed; ++i) {
+        // The click opens the menu inside a pump, whose modal loop runs everything after it.
+        TestSupport::pumpUntil([&] { return typed || !editor_->getFrame(); }, [&] {
+            if (!editor_->getFrame())
+                return;
+            pollfd watch = {x11_->getFileDescriptor(), POLLIN, 0};
+            ::poll(&watch, 1, 10);
             sync();
-            if (editor_->getFrame())
-                x11_->pump();
-        }
+            x11_->pump();
+        });
         if (CFrameX11* still = editor_->getFrame() ? x11_ : nullptr)
             still->setModalHook(nullptr);
         EXPECT_TRUE(typed) << "the preset menu never opened";
@@ -302,10 +308,10 @@ TEST_F(X11Editor, LongBrokenTextStaysInsideTheBox)
     CRect size;
     CRect area;
     double buttonsTop = 0;
-    int turns = 0;
+    const TestSupport::Deadline deadline;
     x11_->setModalHook([&] {
         X11AlertBox* box = x11_->openAlert();
-        if (++turns > 200 || !box) {
+        if (deadline.passed() || !box) {
             key(XKB_KEY_Escape);
             return;
         }
@@ -410,13 +416,15 @@ TEST_F(X11Editor, IdleTicksSendAndAllocateNothing)
         allocations = TestSupport::disarmAllocationCounter();
         return xcb_no_operation(c).sequence - first - 1;
     };
-    // Settle: the first drawing, button fades and the update check's start (a second after opening).
+    // Settle: the first drawing, button fades and the update check's start (a second after opening); the
+    // server's answers to the first drawing may come late on a loaded machine.
     size_t allocations = 0;
     int quiet = 0;
-    for (int i = 0; i < 500 && quiet < 100; ++i)
-        quiet = ticks(1, allocations) == 0 && allocations == 0 ? quiet + 1 : 0;
-    EXPECT_EQ(quiet, 100) << "the editor never came to rest";
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return quiet == 100; },
+                                       [&] { quiet = ticks(1, allocations) == 0 && allocations == 0 ? quiet + 1 : 0; }))
+        << "the editor never came to rest";
 
+    // Nothing may happen here, so nothing is awaited: a fixed 100 ticks of the test's clock.
     EXPECT_EQ(ticks(100, allocations), 0u) << "requests on idle ticks";
     EXPECT_EQ(allocations, 0u) << "allocations on idle ticks";
 

@@ -11,6 +11,7 @@
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
 #include "VirtualDisplay.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -151,18 +152,15 @@ protected:
         for (X11::XcbConnection* c : {&x11_->connection(), test_.get()})
             std::free(xcb_get_input_focus_reply(c->get(), xcb_get_input_focus(c->get()), nullptr));
     }
-    // Pumps the frame until done() holds (at most about two seconds).
+    // Pumps the frame until done() holds, or fails after the X11 tests' patience.
     bool pumpUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 200; ++i) {
-            sync();
-            x11_->pump();
-            if (done())
-                return true;
+        return TestSupport::pumpUntil(done, [&] {
             pollfd watch = {x11_->getFileDescriptor(), POLLIN, 0};
             ::poll(&watch, 1, 10);
-        }
-        return false;
+            sync();
+            x11_->pump();
+        });
     }
     // 0xRRGGBB of a window pixel.
     uint32_t pixel(uint32_t window, int x, int y)
@@ -398,6 +396,8 @@ TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
     for (const Row& row : rows) {
         int turns = 0;
         uint32_t background = 0;
+        const TestSupport::Deadline deadline;
+        bool gaveUp = false;
         x11_->setModalHook([&] {
             if (++turns == 1) {
                 sync();
@@ -406,7 +406,8 @@ TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
                 for (uint32_t keysym : row.keys)
                     key(keysym);
             }
-            if (turns == 100) {
+            if (!gaveUp && deadline.passed()) {
+                gaveUp = true;
                 ADD_FAILURE() << "the menu did not close";
                 key(XKB_KEY_Escape);
             }
@@ -424,13 +425,16 @@ TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
 TEST_F(X11Smoke, MenuEndsWhenTheHostWindowGoes)
 {
     int turns = 0;
+    const TestSupport::Deadline deadline;
+    bool gaveUp = false;
     x11_->setModalHook([&] {
         if (++turns == 1) {
             xcb_destroy_window(test_->get(), parent_->id());
             parent_->markGone();
             test_->flush();
         }
-        if (turns == 100) {
+        if (!gaveUp && deadline.passed()) {
+            gaveUp = true;
             ADD_FAILURE() << "the menu did not close";
             key(XKB_KEY_Escape);
         }

@@ -25,9 +25,8 @@ TEST(Vst2ModuleX11, EditorOpensOnTheX11FrameInTheHostWindow)
     ASSERT_TRUE(vst.loadModule(ORL_VST2_MODULE, error)) << error;
     ASSERT_TRUE(vst.start(48000.0f, 256));
     ASSERT_EQ(vst.dispatch(Vst2::effEditOpen, 0, 0, host.handle()), 1);
-    for (int i = 0; i < 3; ++i)
-        vst.dispatch(Vst2::effEditIdle);
-    EXPECT_EQ(host.childCountSettlingAt(1), 1) << "the editor's window is a child of the host's";
+    EXPECT_EQ(host.childCountSettlingAt(1, [&] { vst.dispatch(Vst2::effEditIdle); }), 1)
+        << "the editor's window is a child of the host's";
 
     vst.dispatch(Vst2::effEditClose);
     EXPECT_EQ(host.childCountSettlingAt(0), 0);

@@ -36,9 +36,7 @@ TEST(Vst3BundleX11, EditorOpensOnTheX11FrameInTheHostWindow)
     ASSERT_EQ(view->attached(host.handle(), "X11EmbedWindowID"), Steinberg::kResultOk);
     ASSERT_EQ(frame.handlers.size(), 1u) << "the run loop watches the X connection";
     EXPECT_GE(frame.handlers[0].second, 0);
-    for (int i = 0; i < 3; ++i)
-        frame.step();
-    EXPECT_EQ(host.childCountSettlingAt(1), 1) << "the editor's window is a child of the host's";
+    EXPECT_EQ(host.childCountSettlingAt(1, [&] { frame.step(); }), 1) << "the editor's window is a child of the host's";
 
     EXPECT_EQ(view->removed(), Steinberg::kResultOk);
     EXPECT_TRUE(frame.handlers.empty());

@@ -46,14 +46,12 @@ TEST(Vst3X11View, EmbedsInTheHostWindowAndRunsFromItsRunLoop)
     ASSERT_EQ(frame.handlers.size(), 1u);
     EXPECT_GE(frame.handlers[0].second, 0) << "the X connection's descriptor";
     EXPECT_EQ(frame.timers.size(), 1u);
-    for (int i = 0; i < 5; ++i)
-        frame.step();
-    EXPECT_EQ(host.childCount(), 1) << "the editor's window is a child of the host's";
+    EXPECT_EQ(host.childCountSettlingAt(1, [&] { frame.step(); }), 1) << "the editor's window is a child of the host's";
 
     ASSERT_EQ(view->removed(), kResultOk);
     EXPECT_TRUE(frame.handlers.empty());
     EXPECT_TRUE(frame.timers.empty());
-    EXPECT_EQ(host.childCount(), 0);
+    EXPECT_EQ(host.childCountSettlingAt(0), 0);
     view->release();
     vst->terminate();
     vst->release();
