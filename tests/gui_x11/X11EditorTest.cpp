@@ -22,6 +22,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PrivateHome.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/X11Required.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -74,7 +75,7 @@ protected:
     void SetUp() override
     {
         if (VirtualDisplay::display.empty())
-            GTEST_SKIP() << "no X server could be started here (Xvfb missing or failing)";
+            ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server could be started here (Xvfb missing or failing)");
         test_.reset(new X11::XcbConnection(VirtualDisplay::display.c_str()));
         ASSERT_TRUE(test_->ok());
         parent_.reset(new X11::XcbWindow(*test_, 0, kParentX, kParentY, 720, 560, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false));

@@ -1,7 +1,8 @@
 // The X11 platform frame on a virtual X server of the test's own (Xvfb, fixed screen size, a free display
 // number): an editor opened in a child of a parent window presents its offscreen (only what changed),
 // takes pointer and key input injected with XTEST, pops a menu up and is driven by the keyboard, runs the
-// in-place text field with the clipboard, and takes an XDND drop of files. Skips only where Xvfb cannot run.
+// in-place text field with the clipboard, and takes an XDND drop of files. Skips only where Xvfb cannot run
+// (fails there when ORL_REQUIRE_X11 is set).
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CDragContainer.h"
 #include "gui/views/CFrame.h"
@@ -12,6 +13,7 @@
 #include "gui/x11/XcbWindow.h"
 #include "VirtualDisplay.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/X11Required.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -123,7 +125,7 @@ protected:
     void SetUp() override
     {
         if (VirtualDisplay::display.empty())
-            GTEST_SKIP() << "no X server could be started here (Xvfb missing or failing): the X11 smoke test is skipped";
+            ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server could be started here (Xvfb missing or failing)");
         test_.reset(new X11::XcbConnection(VirtualDisplay::display.c_str()));
         ASSERT_TRUE(test_->ok());
         parent_.reset(new X11::XcbWindow(*test_, 0, 40, 30, 400, 300, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false));

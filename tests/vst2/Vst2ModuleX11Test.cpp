@@ -3,6 +3,7 @@
 // that carried the headless frame would show no window.
 #include "tests/support/PrivateHome.h"
 #include "tests/support/X11HostWindow.h"
+#include "tests/support/X11Required.h"
 #include "tools/vst2_testhost/Vst2TestHost.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(Vst2ModuleX11, EditorOpensOnTheX11FrameInTheHostWindow)
 {
     TestSupport::X11HostWindow host;
     if (!host.ok())
-        GTEST_SKIP() << "no X server (run under xvfb-run)";
+        ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server (run under xvfb-run)");
     Vst2TestHost vst;
     std::string error;
     ASSERT_TRUE(vst.loadModule(ORL_VST2_MODULE, error)) << error;

@@ -3,6 +3,7 @@
 // A bundle that carried the headless frame would show no window and hand over no descriptor.
 #include "tests/support/PrivateHome.h"
 #include "tests/support/X11HostWindow.h"
+#include "tests/support/X11Required.h"
 #include "tests/vst3/Vst3TestSupport.h"
 #include "tools/vst3_host/Vst3HostObjects.h"
 
@@ -26,7 +27,7 @@ TEST(Vst3BundleX11, EditorOpensOnTheX11FrameInTheHostWindow)
 {
     TestSupport::X11HostWindow host;
     if (!host.ok())
-        GTEST_SKIP() << "no X server (run under xvfb-run)";
+        ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server (run under xvfb-run)");
     vst3test::LoadedPlugin& p = loadedPlugin();
     ASSERT_TRUE(p.created);
     Steinberg::IPlugView* view = p.instance.controller->createView("editor");

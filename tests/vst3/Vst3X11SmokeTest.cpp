@@ -5,6 +5,7 @@
 #include "framework/ZentilOS.h"
 #include "gui/views/CAmbriselEditor.h"
 #include "tests/support/X11HostWindow.h"
+#include "tests/support/X11Required.h"
 #include "tools/vst3_host/Vst3HostObjects.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(Vst3X11View, EmbedsInTheHostWindowAndRunsFromItsRunLoop)
 {
     TestSupport::X11HostWindow host;
     if (!host.ok())
-        GTEST_SKIP() << "no X server (run under xvfb-run)";
+        ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server (run under xvfb-run)");
 
     Zentil::ZentilFX_Description d;
     d.name = "Test";
