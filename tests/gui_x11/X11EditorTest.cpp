@@ -248,6 +248,53 @@ TEST_F(X11Editor, DeletePresetAsksAndOnlyOkDeletes)
     }
 }
 
+// Every question the editor asks has "Cancel" or "No" first, so there Return and Escape give the same answer.
+// A question whose default is not the cancel button tells them apart: Return answers the first button,
+// Escape the "Cancel" or "No" one, wherever it stands.
+TEST_F(X11Editor, ReturnAnswersTheDefaultAndEscapeTheCancelButton)
+{
+    struct KeyCase {
+        const char* how;
+        std::vector<std::string> buttons;
+        uint32_t keysym;
+        int answer;
+    };
+    const KeyCase cases[] = {
+        {"Return, Ok before Cancel", {"Ok", "Cancel"}, XKB_KEY_Return, 0},
+        {"Escape, Ok before Cancel", {"Ok", "Cancel"}, XKB_KEY_Escape, 1},
+        {"keypad Enter, Cancel last of three", {"Save", "Discard", "Cancel"}, XKB_KEY_KP_Enter, 0},
+        {"Escape, Cancel last of three", {"Save", "Discard", "Cancel"}, XKB_KEY_Escape, 2},
+        {"Escape, Yes before No", {"Yes", "No"}, XKB_KEY_Escape, 1},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        Platform::Alert alert;
+        alert.title = "Keep the changes?";
+        alert.text = "The settings were changed.";
+        alert.buttons = c.buttons;
+        X11AlertBox* asked = nullptr;
+        const TestSupport::Deadline deadline;
+        bool gaveUp = false;
+        x11_->setModalHook([&] {
+            X11AlertBox* box = x11_->openAlert();
+            if (box && !asked) {
+                asked = box;
+                sync();
+                key(c.keysym);
+            } else if (box && !gaveUp && deadline.passed()) {
+                gaveUp = true;
+                ADD_FAILURE() << "the key did not answer the question";
+                answer(*box, Answer{0, 0});
+            }
+        });
+        const int chosen = X11AlertPresenter::shared().present(alert);
+        x11_->setModalHook(nullptr);
+        EXPECT_NE(asked, nullptr) << "the question was shown in the editor's window";
+        EXPECT_EQ(chosen, c.answer);
+        EXPECT_EQ(x11_->openAlert(), nullptr);
+    }
+}
+
 TEST_F(X11Editor, SavingOverAPresetOverwritesOnlyOnOk)
 {
     makePreset("Mine/Tape");
