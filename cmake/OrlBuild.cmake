@@ -37,7 +37,7 @@ set_property(GLOBAL PROPERTY ORL_CONCURRENCY_TARGETS "")
 
 # orl_add_gtest(NAME n SOURCES ... [LIBS ...] [DEFINITIONS ...] [DEPENDS <targets>...] [CONCURRENCY | X11])
 # X11: a program that opens windows, run whole under xvfb-run (an X server of its own) and labelled x11;
-# skipped (77) where xvfb-run is missing.
+# skipped (77) where xvfb-run is missing, failed there when ORL_REQUIRE_X11 is set (not 0).
 function(orl_add_gtest)
   cmake_parse_arguments(A "CONCURRENCY;X11" "NAME" "SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
   if(ORL_FUZZ OR NOT ORL_BUILD_TESTS)
@@ -51,7 +51,7 @@ function(orl_add_gtest)
   endif()
   if(A_X11)
     add_test(NAME ${A_NAME}
-             COMMAND sh -c "command -v xvfb-run >/dev/null || exit 77; exec xvfb-run -a \"$1\"" sh $<TARGET_FILE:${A_NAME}>)
+             COMMAND sh -c "command -v xvfb-run >/dev/null || { echo 'xvfb-run not found' >&2; case \"$ORL_REQUIRE_X11\" in ''|0) exit 77;; esac; exit 1; }; exec xvfb-run -a \"$1\"" sh $<TARGET_FILE:${A_NAME}>)
     set_tests_properties(${A_NAME} PROPERTIES LABELS x11 TIMEOUT 120 SKIP_RETURN_CODE 77 RESOURCE_LOCK x11_display)
     return()
   endif()

@@ -9,6 +9,8 @@ fuzz_seconds=${FUZZ_SECONDS:-30}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# Xvfb is installed above: an X11 test that finds no X server fails instead of skipping.
+export ORL_REQUIRE_X11=${ORL_REQUIRE_X11:-1}
 
 asan="$root/build/asan"
 tsan="$root/build/tsan"

@@ -1,7 +1,7 @@
 #pragma once
 // One Xvfb for a whole X11 test binary, as a GoogleTest environment: register it once with
 // ::testing::AddGlobalTestEnvironment(new VirtualDisplay); VirtualDisplay::display is empty when no server
-// could be started, and the tests skip.
+// could be started, and the tests skip (or fail where ORL_REQUIRE_X11 is set).
 
 #include "XvfbServer.h"
 

@@ -21,6 +21,8 @@
 #include "platform/ticks/TickCount.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/X11Required.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -32,6 +34,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -72,7 +75,7 @@ protected:
     void SetUp() override
     {
         if (VirtualDisplay::display.empty())
-            GTEST_SKIP() << "no X server could be started here (Xvfb missing or failing)";
+            ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server could be started here (Xvfb missing or failing)");
         test_.reset(new X11::XcbConnection(VirtualDisplay::display.c_str()));
         ASSERT_TRUE(test_->ok());
         parent_.reset(new X11::XcbWindow(*test_, 0, kParentX, kParentY, 720, 560, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false));
@@ -141,9 +144,9 @@ protected:
     {
         bool typed = false;
         X11AlertBox* handled = nullptr;
-        int turns = 0;
+        const TestSupport::Deadline deadline;
         x11_->setModalHook([&] {
-            if (++turns > 400) {
+            if (deadline.passed()) {
                 ADD_FAILURE() << "the menu or the question did not close";
                 key(XKB_KEY_Escape);
                 return;
@@ -162,11 +165,15 @@ protected:
             }
         });
         clickAt(kParentX + 150, kParentY + 24, 3);
-        for (int i = 0; i < 200 && !typed; ++i) {
+        // The click opens the menu inside a pump, whose modal loop runs everything after it.
+        TestSupport::pumpUntil([&] { return typed || !editor_->getFrame(); }, [&] {
+            if (!editor_->getFrame())
+                return;
+            pollfd watch = {x11_->getFileDescriptor(), POLLIN, 0};
+            ::poll(&watch, 1, 10);
             sync();
-            if (editor_->getFrame())
-                x11_->pump();
-        }
+            x11_->pump();
+        });
         if (CFrameX11* still = editor_->getFrame() ? x11_ : nullptr)
             still->setModalHook(nullptr);
         EXPECT_TRUE(typed) << "the preset menu never opened";
@@ -241,6 +248,53 @@ TEST_F(X11Editor, DeletePresetAsksAndOnlyOkDeletes)
     }
 }
 
+// Every question the editor asks has "Cancel" or "No" first, so there Return and Escape give the same answer.
+// A question whose default is not the cancel button tells them apart: Return answers the first button,
+// Escape the "Cancel" or "No" one, wherever it stands.
+TEST_F(X11Editor, ReturnAnswersTheDefaultAndEscapeTheCancelButton)
+{
+    struct KeyCase {
+        const char* how;
+        std::vector<std::string> buttons;
+        uint32_t keysym;
+        int answer;
+    };
+    const KeyCase cases[] = {
+        {"Return, Ok before Cancel", {"Ok", "Cancel"}, XKB_KEY_Return, 0},
+        {"Escape, Ok before Cancel", {"Ok", "Cancel"}, XKB_KEY_Escape, 1},
+        {"keypad Enter, Cancel last of three", {"Save", "Discard", "Cancel"}, XKB_KEY_KP_Enter, 0},
+        {"Escape, Cancel last of three", {"Save", "Discard", "Cancel"}, XKB_KEY_Escape, 2},
+        {"Escape, Yes before No", {"Yes", "No"}, XKB_KEY_Escape, 1},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        Platform::Alert alert;
+        alert.title = "Keep the changes?";
+        alert.text = "The settings were changed.";
+        alert.buttons = c.buttons;
+        X11AlertBox* asked = nullptr;
+        const TestSupport::Deadline deadline;
+        bool gaveUp = false;
+        x11_->setModalHook([&] {
+            X11AlertBox* box = x11_->openAlert();
+            if (box && !asked) {
+                asked = box;
+                sync();
+                key(c.keysym);
+            } else if (box && !gaveUp && deadline.passed()) {
+                gaveUp = true;
+                ADD_FAILURE() << "the key did not answer the question";
+                answer(*box, Answer{0, 0});
+            }
+        });
+        const int chosen = X11AlertPresenter::shared().present(alert);
+        x11_->setModalHook(nullptr);
+        EXPECT_NE(asked, nullptr) << "the question was shown in the editor's window";
+        EXPECT_EQ(chosen, c.answer);
+        EXPECT_EQ(x11_->openAlert(), nullptr);
+    }
+}
+
 TEST_F(X11Editor, SavingOverAPresetOverwritesOnlyOnOk)
 {
     makePreset("Mine/Tape");
@@ -302,10 +356,10 @@ TEST_F(X11Editor, LongBrokenTextStaysInsideTheBox)
     CRect size;
     CRect area;
     double buttonsTop = 0;
-    int turns = 0;
+    const TestSupport::Deadline deadline;
     x11_->setModalHook([&] {
         X11AlertBox* box = x11_->openAlert();
-        if (++turns > 200 || !box) {
+        if (deadline.passed() || !box) {
             key(XKB_KEY_Escape);
             return;
         }
@@ -410,13 +464,15 @@ TEST_F(X11Editor, IdleTicksSendAndAllocateNothing)
         allocations = TestSupport::disarmAllocationCounter();
         return xcb_no_operation(c).sequence - first - 1;
     };
-    // Settle: the first drawing, button fades and the update check's start (a second after opening).
+    // Settle: the first drawing, button fades and the update check's start (a second after opening); the
+    // server's answers to the first drawing may come late on a loaded machine.
     size_t allocations = 0;
     int quiet = 0;
-    for (int i = 0; i < 500 && quiet < 100; ++i)
-        quiet = ticks(1, allocations) == 0 && allocations == 0 ? quiet + 1 : 0;
-    EXPECT_EQ(quiet, 100) << "the editor never came to rest";
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return quiet == 100; },
+                                       [&] { quiet = ticks(1, allocations) == 0 && allocations == 0 ? quiet + 1 : 0; }))
+        << "the editor never came to rest";
 
+    // Nothing may happen here, so nothing is awaited: a fixed 100 ticks of the test's clock.
     EXPECT_EQ(ticks(100, allocations), 0u) << "requests on idle ticks";
     EXPECT_EQ(allocations, 0u) << "allocations on idle ticks";
 

@@ -1,7 +1,8 @@
 // The X11 platform frame on a virtual X server of the test's own (Xvfb, fixed screen size, a free display
 // number): an editor opened in a child of a parent window presents its offscreen (only what changed),
 // takes pointer and key input injected with XTEST, pops a menu up and is driven by the keyboard, runs the
-// in-place text field with the clipboard, and takes an XDND drop of files. Skips only where Xvfb cannot run.
+// in-place text field with the clipboard, and takes an XDND drop of files. Skips only where Xvfb cannot run
+// (fails there when ORL_REQUIRE_X11 is set).
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CDragContainer.h"
 #include "gui/views/CFrame.h"
@@ -11,6 +12,8 @@
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
 #include "VirtualDisplay.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/X11Required.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xtest.h>
@@ -122,7 +125,7 @@ protected:
     void SetUp() override
     {
         if (VirtualDisplay::display.empty())
-            GTEST_SKIP() << "no X server could be started here (Xvfb missing or failing): the X11 smoke test is skipped";
+            ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server could be started here (Xvfb missing or failing)");
         test_.reset(new X11::XcbConnection(VirtualDisplay::display.c_str()));
         ASSERT_TRUE(test_->ok());
         parent_.reset(new X11::XcbWindow(*test_, 0, 40, 30, 400, 300, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false));
@@ -151,18 +154,15 @@ protected:
         for (X11::XcbConnection* c : {&x11_->connection(), test_.get()})
             std::free(xcb_get_input_focus_reply(c->get(), xcb_get_input_focus(c->get()), nullptr));
     }
-    // Pumps the frame until done() holds (at most about two seconds).
+    // Pumps the frame until done() holds, or fails after the X11 tests' patience.
     bool pumpUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 200; ++i) {
-            sync();
-            x11_->pump();
-            if (done())
-                return true;
+        return TestSupport::pumpUntil(done, [&] {
             pollfd watch = {x11_->getFileDescriptor(), POLLIN, 0};
             ::poll(&watch, 1, 10);
-        }
-        return false;
+            sync();
+            x11_->pump();
+        });
     }
     // 0xRRGGBB of a window pixel.
     uint32_t pixel(uint32_t window, int x, int y)
@@ -398,6 +398,8 @@ TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
     for (const Row& row : rows) {
         int turns = 0;
         uint32_t background = 0;
+        const TestSupport::Deadline deadline;
+        bool gaveUp = false;
         x11_->setModalHook([&] {
             if (++turns == 1) {
                 sync();
@@ -406,7 +408,8 @@ TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
                 for (uint32_t keysym : row.keys)
                     key(keysym);
             }
-            if (turns == 100) {
+            if (!gaveUp && deadline.passed()) {
+                gaveUp = true;
                 ADD_FAILURE() << "the menu did not close";
                 key(XKB_KEY_Escape);
             }
@@ -424,13 +427,16 @@ TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
 TEST_F(X11Smoke, MenuEndsWhenTheHostWindowGoes)
 {
     int turns = 0;
+    const TestSupport::Deadline deadline;
+    bool gaveUp = false;
     x11_->setModalHook([&] {
         if (++turns == 1) {
             xcb_destroy_window(test_->get(), parent_->id());
             parent_->markGone();
             test_->flush();
         }
-        if (turns == 100) {
+        if (!gaveUp && deadline.passed()) {
+            gaveUp = true;
             ADD_FAILURE() << "the menu did not close";
             key(XKB_KEY_Escape);
         }

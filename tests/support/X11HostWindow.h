@@ -5,11 +5,14 @@
 //
 // Threads: the test's thread only.
 
+#include "tests/support/PumpUntil.h"
+
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace TestSupport {
@@ -53,14 +56,17 @@ public:
         std::free(tree);
         return n;
     }
-    // The count once it is n, or the last count seen: the plug-in's requests travel on its own connection.
-    int childCountSettlingAt(int n) const
+    // The count once it is n, or the last count seen when the X11 tests' patience runs out: the plug-in's
+    // requests travel on its own connection. `pump` drives the plug-in meanwhile, as its host would.
+    int childCountSettlingAt(int n, const std::function<void()>& pump = {}) const
     {
-        int seen = childCount();
-        for (int turn = 0; turn < 100 && seen != n; ++turn) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            seen = childCount();
-        }
+        int seen = -1;
+        pumpUntil([&] { return (seen = childCount()) == n; },
+                  [&] {
+                      if (pump)
+                          pump();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  });
         return seen;
     }
 

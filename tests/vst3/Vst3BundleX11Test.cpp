@@ -3,6 +3,7 @@
 // A bundle that carried the headless frame would show no window and hand over no descriptor.
 #include "tests/support/PrivateHome.h"
 #include "tests/support/X11HostWindow.h"
+#include "tests/support/X11Required.h"
 #include "tests/vst3/Vst3TestSupport.h"
 #include "tools/vst3_host/Vst3HostObjects.h"
 
@@ -26,7 +27,7 @@ TEST(Vst3BundleX11, EditorOpensOnTheX11FrameInTheHostWindow)
 {
     TestSupport::X11HostWindow host;
     if (!host.ok())
-        GTEST_SKIP() << "no X server (run under xvfb-run)";
+        ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server (run under xvfb-run)");
     vst3test::LoadedPlugin& p = loadedPlugin();
     ASSERT_TRUE(p.created);
     Steinberg::IPlugView* view = p.instance.controller->createView("editor");
@@ -36,9 +37,7 @@ TEST(Vst3BundleX11, EditorOpensOnTheX11FrameInTheHostWindow)
     ASSERT_EQ(view->attached(host.handle(), "X11EmbedWindowID"), Steinberg::kResultOk);
     ASSERT_EQ(frame.handlers.size(), 1u) << "the run loop watches the X connection";
     EXPECT_GE(frame.handlers[0].second, 0);
-    for (int i = 0; i < 3; ++i)
-        frame.step();
-    EXPECT_EQ(host.childCountSettlingAt(1), 1) << "the editor's window is a child of the host's";
+    EXPECT_EQ(host.childCountSettlingAt(1, [&] { frame.step(); }), 1) << "the editor's window is a child of the host's";
 
     EXPECT_EQ(view->removed(), Steinberg::kResultOk);
     EXPECT_TRUE(frame.handlers.empty());

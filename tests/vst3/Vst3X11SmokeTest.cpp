@@ -5,6 +5,7 @@
 #include "framework/ZentilOS.h"
 #include "gui/views/CAmbriselEditor.h"
 #include "tests/support/X11HostWindow.h"
+#include "tests/support/X11Required.h"
 #include "tools/vst3_host/Vst3HostObjects.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(Vst3X11View, EmbedsInTheHostWindowAndRunsFromItsRunLoop)
 {
     TestSupport::X11HostWindow host;
     if (!host.ok())
-        GTEST_SKIP() << "no X server (run under xvfb-run)";
+        ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server (run under xvfb-run)");
 
     Zentil::ZentilFX_Description d;
     d.name = "Test";
@@ -46,14 +47,12 @@ TEST(Vst3X11View, EmbedsInTheHostWindowAndRunsFromItsRunLoop)
     ASSERT_EQ(frame.handlers.size(), 1u);
     EXPECT_GE(frame.handlers[0].second, 0) << "the X connection's descriptor";
     EXPECT_EQ(frame.timers.size(), 1u);
-    for (int i = 0; i < 5; ++i)
-        frame.step();
-    EXPECT_EQ(host.childCount(), 1) << "the editor's window is a child of the host's";
+    EXPECT_EQ(host.childCountSettlingAt(1, [&] { frame.step(); }), 1) << "the editor's window is a child of the host's";
 
     ASSERT_EQ(view->removed(), kResultOk);
     EXPECT_TRUE(frame.handlers.empty());
     EXPECT_TRUE(frame.timers.empty());
-    EXPECT_EQ(host.childCount(), 0);
+    EXPECT_EQ(host.childCountSettlingAt(0), 0);
     view->release();
     vst->terminate();
     vst->release();
