@@ -1,5 +1,6 @@
 #include "SDKs/obrevo/UpdateCheck.h"
 #include "tests/core/TempHome.h"
+#include "tests/obrevo/BlockingResolver.h"
 #include "tests/obrevo/LoopbackServer.h"
 #include "tests/obrevo/ObrevoTestSupport.h"
 
@@ -7,8 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <netdb.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,86 @@ TEST(UpdateCheckReply, ADrippingServerIsCutOffByTheTimeLimit)
     check.join();
     EXPECT_TRUE(ended) << "the time limit ends the check";
     EXPECT_EQ(0, replied.load());
+}
+
+// Names go through the resolver and the check connects to the address it gives; a literal address needs no
+// lookup.
+TEST(UpdateCheckReply, HostNamesAreLookedUp)
+{
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
+        c.send(LoopbackServer::reply(200, "UPDATE=0\n"));
+    });
+    const struct {
+        const char* host;
+        const char* answer; // null: not found
+        bool replied;
+        std::vector<std::string> lookups;
+    } rows[] = {
+        {"updates.example", "127.0.0.1", true, {"updates.example"}},
+        {"nowhere.invalid", nullptr, false, {"nowhere.invalid"}},
+        {"127.0.0.1", nullptr, true, {}},
+    };
+    for (const auto& row : rows) {
+        TestSupport::BlockingResolver resolver;
+        resolver.release(row.answer);
+        const std::string request = Obrevo::buildUpdateCheckRequest(row.host, server.port(), "VORLANE", "1.0.5", "");
+        std::string body;
+        EXPECT_EQ(row.replied, Obrevo::fetchUpdateReply(row.host, server.port(), request, nullptr, body)) << row.host;
+        EXPECT_EQ(row.lookups, resolver.hosts()) << row.host;
+    }
+    ASSERT_EQ(2u, server.requests().size());
+    EXPECT_NE(std::string::npos, server.requests()[0].find("\r\nHost: updates.example:" + std::to_string(server.port())));
+}
+
+// A name server that never answers holds the check no longer than its time limit, or than a stop: the check
+// ends while the lookup is still blocked.
+TEST(UpdateCheckReply, AnUnansweredLookupEndsAtTheLimitOrTheStop)
+{
+    const struct {
+        const char* name;
+        int limitMs;
+        bool stop;
+    } rows[] = {
+        {"time limit", 300, false},
+        {"stop", Obrevo::kCheckTimeLimitMs, true},
+    };
+    for (const auto& row : rows) {
+        TestSupport::BlockingResolver resolver;
+        std::atomic<bool> stop{false};
+        std::atomic<int> replied{-1};
+        TestSupport::Background check(
+            [&] {
+                std::string body;
+                const std::string request = Obrevo::buildUpdateCheckRequest("updates.example", 80, "VORLANE", "1.0.5", "");
+                replied = Obrevo::fetchUpdateReply("updates.example", 80, request, &stop, body, row.limitMs) ? 1 : 0;
+            },
+            [&] { resolver.release(); });
+        ASSERT_TRUE(TestSupport::eventually([&] { return resolver.started() == 1; })) << row.name;
+        if (row.stop)
+            stop = true;
+        EXPECT_TRUE(check.endsWithin(std::chrono::seconds(2))) << row.name;
+        EXPECT_FALSE(resolver.released()) << row.name;
+        EXPECT_EQ(0, replied.load()) << row.name;
+    }
+}
+
+// The system's resolver, with a name every system knows.
+TEST(UpdateCheckReply, TheSystemResolverFindsLocalhost)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo("localhost", nullptr, &hints, &found) != 0)
+        GTEST_SKIP() << "this system does not know localhost";
+    ::freeaddrinfo(found);
+    LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
+        c.send(LoopbackServer::reply(200, "UPDATE=1\nURL=h/i.deb\n"));
+    });
+    const std::string request = Obrevo::buildUpdateCheckRequest("localhost", server.port(), "VORLANE", "1.0.5", "");
+    std::string body;
+    ASSERT_TRUE(Obrevo::fetchUpdateReply("localhost", server.port(), request, nullptr, body));
+    EXPECT_EQ("UPDATE=1\nURL=h/i.deb\n", body);
 }
 
 TEST(UpdateCheckCache, WrittenAndReadBack)
