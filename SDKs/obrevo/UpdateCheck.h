@@ -39,7 +39,8 @@ UpdateReply parseUpdateReply(const char* body, size_t length);
 
 // "<user application support>/Orlimax/<product>/0.cache". False when the folder is unknown or too long.
 bool cacheFilePath(const char* productName, std::string& path);
-// Replaces the cache with "PRODUCT_PAGE=<page>\n"; failures are ignored.
+// Replaces the cache with "PRODUCT_PAGE=<page>\n" under its name: a link there is replaced, never followed.
+// Failures are ignored.
 void writeCacheFile(const char* productName, const std::string& productPage);
 // The cached product page; empty when there is no cache.
 std::string readCacheFile(const char* productName);

@@ -11,6 +11,7 @@
 #include <netdb.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -225,6 +226,45 @@ TEST(UpdateCheckCache, WrittenAndReadBack)
     Obrevo::writeCacheFile("QUENTA Vorlane", "");
     EXPECT_EQ("PRODUCT_PAGE=\n", TestSupport::readFile(path));
     EXPECT_EQ("", Obrevo::readCacheFile("QUENTA Vorlane"));
+}
+
+// A link planted at the cache's name is replaced by the cache; the file, folder or missing name it pointed
+// to is left as it was.
+TEST(UpdateCheckCache, ALinkAtItsNameIsReplacedNotFollowed)
+{
+    TestSupport::TempHome home;
+    const std::string folder = home.root() + "/data/Orlimax/QUENTA Vorlane/";
+    const std::string cache = folder + "0.cache";
+    const std::string target = home.root() + "/target";
+    enum Target { kUserFile, kMissing, kFolder };
+    for (const Target kind : {kUserFile, kMissing, kFolder}) {
+        SCOPED_TRACE(kind);
+        TestSupport::removeTree(target);
+        if (kind == kUserFile) {
+            FILE* f = std::fopen(target.c_str(), "w");
+            ASSERT_NE(nullptr, f);
+            std::fputs("the user's own text", f);
+            std::fclose(f);
+        } else if (kind == kFolder) {
+            ASSERT_EQ(0, ::mkdir(target.c_str(), 0700));
+        }
+        Obrevo::writeCacheFile("QUENTA Vorlane", "first");
+        TestSupport::removeTree(cache);
+        ASSERT_EQ(0, ::symlink(target.c_str(), cache.c_str()));
+
+        Obrevo::writeCacheFile("QUENTA Vorlane", "https://example.invalid/p");
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(cache.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself was replaced";
+        EXPECT_EQ("PRODUCT_PAGE=https://example.invalid/p\n", TestSupport::readFile(cache));
+        if (kind == kUserFile)
+            EXPECT_EQ("the user's own text", TestSupport::readFile(target));
+        else if (kind == kMissing)
+            EXPECT_FALSE(TestSupport::exists(target));
+        else
+            EXPECT_TRUE(TestSupport::listNames(target).empty());
+        EXPECT_EQ(std::vector<std::string>{"0.cache"}, TestSupport::listNames(folder)) << "no temporary file left";
+    }
 }
 
 } // namespace
