@@ -1,5 +1,8 @@
 #include "SDKs/obrevo/DownloadFile.h"
 
+#include "SDKs/CORE/System.h"
+#include "platform/folders/FolderLookup.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +93,18 @@ std::string safeDownloadName(const char* address)
         at += length;
     }
     return ok ? name : std::string(kFallbackDownloadName);
+}
+
+const char* downloadFolderName(const std::string& folder)
+{
+    return Platform::isHomeFolder(folder) ? "home folder" : "Downloads folder";
+}
+
+const char* currentDownloadFolderName()
+{
+    char folder[2048];
+    const bool found = Core::System::getOSPath(folder, sizeof folder, Core::System::kOSPathDownloads, nullptr);
+    return downloadFolderName(found ? folder : "");
 }
 
 PartialDownload::PartialDownload(const std::string& destination) : destination_(destination)

@@ -21,6 +21,12 @@ extern const char* const kFallbackDownloadName;
 // "..". Otherwise the fallback name.
 std::string safeDownloadName(const char* address);
 
+// How the update texts name a download folder: "home folder" when `folder` is the home folder itself, else
+// "Downloads folder".
+const char* downloadFolderName(const std::string& folder);
+// The same for the download folder as it is found now.
+const char* currentDownloadFolderName();
+
 class PartialDownload {
 public:
     // Creates ".<name>.part-<pid>-<n>" beside `destination`, exclusively and without following a link, mode

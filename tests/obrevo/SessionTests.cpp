@@ -362,23 +362,33 @@ TEST_F(SessionTest, SessionsBuiltAndRemovedOnSeveralThreads)
     EXPECT_EQ(1u, server.requests().size());
 }
 
+// The question names the folder the installer would go to: the home folder when there is no download folder.
 TEST_F(SessionTest, MessageBoxFormOfTheOffer)
 {
     LoopbackServer server(updateServer("UPDATE=1\nURL=h/i.deb\n", ""));
     setPreference("UpdateServer", server.hostAndPort());
-    Platform::QueuedAlertPresenter alerts;
-    alerts.pushAnswer("Cancel");
-    Platform::setAlertPresenter(&alerts);
-    auto session = makeSession();
-    RecordingListener listener(false);
-    runCheck(*session, &listener);
-    Platform::setAlertPresenter(nullptr);
-    ASSERT_EQ(1u, alerts.shown().size());
-    EXPECT_EQ("Update Available", alerts.shown()[0].title);
-    EXPECT_EQ("A update for QUENTA Vorlane is available, should it be downloaded to your Downloads folder?", alerts.shown()[0].text);
-    EXPECT_TRUE(session->autoUpdateDone());
-    EXPECT_EQ(0, listener.available.load());
-    EXPECT_NE("<none>", preference("LastUpdateCheck")) << "declining writes the time";
+    for (const bool downloadFolder : {true, false}) {
+        if (!downloadFolder) {
+            ::unsetenv("XDG_DOWNLOAD_DIR");
+            ::rmdir(downloads.c_str());
+        }
+        setPreference("LastUpdateCheck", "0"); // due
+        Platform::QueuedAlertPresenter alerts;
+        alerts.pushAnswer("Cancel");
+        Platform::setAlertPresenter(&alerts);
+        auto session = makeSession();
+        RecordingListener listener(false);
+        runCheck(*session, &listener);
+        Platform::setAlertPresenter(nullptr);
+        ASSERT_EQ(1u, alerts.shown().size());
+        EXPECT_EQ("Update Available", alerts.shown()[0].title);
+        EXPECT_EQ(std::string("A update for QUENTA Vorlane is available, should it be downloaded to your ") +
+                      (downloadFolder ? "Downloads folder?" : "home folder?"),
+                  alerts.shown()[0].text);
+        EXPECT_TRUE(session->autoUpdateDone());
+        EXPECT_EQ(0, listener.available.load());
+        EXPECT_NE("0", preference("LastUpdateCheck")) << "declining writes the time";
+    }
 }
 
 TEST_F(SessionTest, DestroyingCancelsAStalledCheck)
