@@ -19,15 +19,20 @@ namespace {
 
 using TestSupport::LoopbackServer;
 
+// The check's reply from the server at `host` and the server's port; "<no reply>" when there is none.
+std::string checkReply(const char* host, const LoopbackServer& server)
+{
+    const std::string request = Obrevo::buildUpdateCheckRequest(host, server.port(), "VORLANE", "1.0.5", "");
+    std::string body;
+    return Obrevo::fetchUpdateReply(host, server.port(), request, nullptr, body) ? body : "<no reply>";
+}
+
 TEST(UpdateCheckRequest, BytesOnTheWire)
 {
     LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
         c.send(LoopbackServer::reply(200, "UPDATE=0\n"));
     });
-    const std::string request = Obrevo::buildUpdateCheckRequest("127.0.0.1", server.port(), "VORLANE", "1.0.5", "");
-    std::string body;
-    ASSERT_TRUE(Obrevo::fetchUpdateReply("127.0.0.1", server.port(), request, nullptr, body));
-    EXPECT_EQ("UPDATE=0\n", body);
+    EXPECT_EQ("UPDATE=0\n", checkReply("127.0.0.1", server));
     // Written out as the server must see it: this build names its platform, Linux of its word size.
     const std::string platform = sizeof(void*) == 8 ? "LINUX_64" : "LINUX_32";
     const std::string expected = "GET /update_available.php?WEB_ID=VORLANE&VERSION=1.0.5&INTERFACE=&PLATFORM=" +
@@ -145,19 +150,17 @@ TEST(UpdateCheckReply, HostNamesAreLookedUp)
     const struct {
         const char* host;
         const char* answer; // null: not found
-        bool replied;
+        const char* reply;
         std::vector<std::string> lookups;
     } rows[] = {
-        {"updates.example", "127.0.0.1", true, {"updates.example"}},
-        {"nowhere.invalid", nullptr, false, {"nowhere.invalid"}},
-        {"127.0.0.1", nullptr, true, {}},
+        {"updates.example", "127.0.0.1", "UPDATE=0\n", {"updates.example"}},
+        {"nowhere.invalid", nullptr, "<no reply>", {"nowhere.invalid"}},
+        {"127.0.0.1", nullptr, "UPDATE=0\n", {}},
     };
     for (const auto& row : rows) {
         TestSupport::BlockingResolver resolver;
         resolver.release(row.answer);
-        const std::string request = Obrevo::buildUpdateCheckRequest(row.host, server.port(), "VORLANE", "1.0.5", "");
-        std::string body;
-        EXPECT_EQ(row.replied, Obrevo::fetchUpdateReply(row.host, server.port(), request, nullptr, body)) << row.host;
+        EXPECT_EQ(row.reply, checkReply(row.host, server)) << row.host;
         EXPECT_EQ(row.lookups, resolver.hosts()) << row.host;
     }
     ASSERT_EQ(2u, server.requests().size());
@@ -209,10 +212,7 @@ TEST(UpdateCheckReply, TheSystemResolverFindsLocalhost)
     LoopbackServer server([](LoopbackServer::Connection& c, const std::string&) {
         c.send(LoopbackServer::reply(200, "UPDATE=1\nURL=h/i.deb\n"));
     });
-    const std::string request = Obrevo::buildUpdateCheckRequest("localhost", server.port(), "VORLANE", "1.0.5", "");
-    std::string body;
-    ASSERT_TRUE(Obrevo::fetchUpdateReply("localhost", server.port(), request, nullptr, body));
-    EXPECT_EQ("UPDATE=1\nURL=h/i.deb\n", body);
+    EXPECT_EQ("UPDATE=1\nURL=h/i.deb\n", checkReply("localhost", server));
 }
 
 TEST(UpdateCheckCache, WrittenAndReadBack)
