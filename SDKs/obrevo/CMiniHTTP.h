@@ -51,8 +51,8 @@ public:
                 const char* pathFormat, ...) __attribute__((format(printf, 7, 8)));
     // Stops the request: the worker ends within about 50 ms and is joined. State 0.
     void shutDown();
-    // How long a request may take as a whole, from connecting to the last body byte (kTimeLimitMs unless
-    // set). Takes effect with the next request.
+    // How long a request may take as a whole, from the host-name lookup to the last body byte (kTimeLimitMs
+    // unless set). Takes effect with the next request.
     void setTimeLimit(int milliseconds);
     // While ready: the next request writes its body to `fd` (open for writing, left open) instead of
     // memory, and at 9 `getFile` hands over null and the length written. `init` goes back to memory.

@@ -136,8 +136,8 @@ void CObrevoSession::handleAutoUpdate(IObrevoSessionListener* listener)
             break;
         }
         if (Core::System::MessageBoxModal(listener->getSystemWindow(), 2, "Update Available",
-                                          "A update for %s is available, should it be downloaded to your Downloads folder?",
-                                          productName_) != 0) {
+                                          "A update for %s is available, should it be downloaded to your %s?",
+                                          productName_, currentDownloadFolderName()) != 0) {
             startDownload(listener);
         } else {
             writeLastUpdateCheck();

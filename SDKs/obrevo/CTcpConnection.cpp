@@ -1,11 +1,13 @@
 #include "SDKs/obrevo/CTcpConnection.h"
 
+#include "SDKs/obrevo/IHostResolver.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <netdb.h>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,7 +19,15 @@ namespace {
 
 constexpr int kSliceMs = 50;
 
-using Clock = std::chrono::steady_clock;
+// Whole milliseconds from now until `deadline`, rounded up; 0 once it has passed.
+int msUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero())
+        return 0;
+    const long long ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(ms);
+}
 
 } // namespace
 
@@ -57,21 +67,38 @@ bool CTcpConnection::waitFor(short events, int timeoutMs)
     }
 }
 
+bool CTcpConnection::resolve(const char* host, Clock::time_point deadline, sockaddr_in& address)
+{
+    if (::inet_pton(AF_INET, host, &address.sin_addr) == 1)
+        return true;
+    const std::shared_ptr<IHostLookup> lookup = hostResolver().startLookup(host);
+    if (!lookup)
+        return false;
+    for (;;) {
+        const int left = msUntil(deadline);
+        if (stopped() || left == 0)
+            return false; // the lookup is dropped; whoever answers it does not need us
+        switch (lookup->wait(left < kSliceMs ? left : kSliceMs, address)) {
+        case IHostLookup::kFound:
+            return true;
+        case IHostLookup::kFailed:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
 bool CTcpConnection::open(const char* host, unsigned short port, int timeoutMs)
 {
     close();
     if (host == nullptr || *host == '\0' || stopped())
         return false;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
-        return false;
+    const Clock::time_point own = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = own < end_ ? own : end_;
     sockaddr_in address{};
-    std::memcpy(&address, found->ai_addr, sizeof address);
-    ::freeaddrinfo(found);
+    if (!resolve(host, deadline, address))
+        return false;
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
 
@@ -79,7 +106,8 @@ bool CTcpConnection::open(const char* host, unsigned short port, int timeoutMs)
     if (fd_ < 0)
         return false;
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EINPROGRESS || !waitFor(POLLOUT, timeoutMs)) {
+        const int left = msUntil(deadline);
+        if (errno != EINPROGRESS || left == 0 || !waitFor(POLLOUT, left)) {
             close();
             return false;
         }

@@ -92,23 +92,34 @@ void CUpdateMessageBox::draw(Ambri::CDrawContext* context)
     const Ambri::CRect message(boxRect_.left, boxRect_.top + 30, boxRect_.right, boxRect_.top + 80);
     context->setFont(Ambri::kNormalFont, 16, 0);
     context->setFontColor(Ambri::kWhiteCColor);
+    const std::string text = getMessage();
     if (page_ == kPageOffer) {
-        context->drawString(mode_ == CObrevoSession::kModeOpenPage
-                                ? "Do you want to open the update page in your browser?"
-                                : "Do you want to download the installer file to your Downloads folder?",
-                            message, true, Ambri::kTextAlignCenter);
+        context->drawString(text.c_str(), message, true, Ambri::kTextAlignCenter);
         drawButton(context, confirmButton_, Ambri::kGreenCColor, "OK");
         drawButton(context, cancelButton_, Ambri::kRedCColor, "Cancel");
     } else {
-        context->drawStringMultiline(page_ == kPageFinished
-                                         ? "Close your host-DAW and run the\ninstaller file that is located in your Downloads folder"
-                                         : "Download failed. The plugin will try it again later!",
-                                     message, true, Ambri::kTextAlignCenter);
+        context->drawStringMultiline(text.c_str(), message, true, Ambri::kTextAlignCenter);
         drawButton(context, okButton_, Ambri::kGreenCColor, "OK");
     }
     context->setMasterAlpha_32f(1.0f);
     if (!(fadeIn_.done() && flash_.done()))
         setDirty(true);
+}
+
+std::string CUpdateMessageBox::getMessage() const
+{
+    switch (page_) {
+    case kPageOffer:
+        if (mode_ == CObrevoSession::kModeOpenPage)
+            return "Do you want to open the update page in your browser?";
+        return "Do you want to download the installer file to your " + folderName_ + "?";
+    case kPageFinished:
+        return "Close your host-DAW and run the\ninstaller file that is located in your " + folderName_;
+    case kPageFailed:
+        return "Download failed. The plugin will try it again later!";
+    default:
+        return std::string();
+    }
 }
 
 Ambri::CMouseEventResult CUpdateMessageBox::onMouseMoved(Ambri::CPoint& where, const long&)
@@ -129,13 +140,38 @@ Ambri::CMouseEventResult CUpdateMessageBox::onMouseDown(Ambri::CPoint& where, co
         return Ambri::kMouseHandled;
     if (page_ == kPageOffer) {
         if (inside(confirmButton_, where))
-            notifier_->confirmOffer();
+            answer(true);
         else if (inside(cancelButton_, where))
-            notifier_->declineOffer();
+            answer(false);
     } else if (inside(okButton_, where)) {
-        setVisible(false);
+        answer(true);
     }
     return Ambri::kMouseHandled;
+}
+
+long CUpdateMessageBox::onKeyDown(Ambri::AmbriKeyCode& key)
+{
+    if (!getVisibleFlag() || page_ < kPageOffer || page_ > kPageFailed)
+        return Ambri::kKeyNotHandled;
+    if (key.virt == Ambri::kVKeyReturn || key.virt == Ambri::kVKeyEnter)
+        answer(true);
+    else if (key.virt == Ambri::kVKeyEscape)
+        answer(false);
+    else
+        return Ambri::kKeyNotHandled;
+    return 1;
+}
+
+void CUpdateMessageBox::answer(bool ok)
+{
+    if (page_ != kPageOffer)
+        setVisible(false); // the one button
+    else if (notifier_ == nullptr)
+        return;
+    else if (ok)
+        notifier_->confirmOffer();
+    else
+        notifier_->declineOffer();
 }
 
 } // namespace Obrevo

@@ -1,10 +1,13 @@
 #pragma once
 // The in-window dialog over the whole frame: a 500 x 200 box with three pages (the offer, download
-// finished, download failed). It takes every click while shown. User-interface thread only.
+// finished, download failed). It takes every click while shown, and Return (or Enter) answers OK and
+// Escape Cancel, as in the alerts; a page with only OK takes either. User-interface thread only.
 
 #include "gui/drawing/CColor.h"
 #include "gui/views/CTimerObject.h"
 #include "gui/views/CView.h"
+
+#include <string>
 
 namespace Obrevo {
 
@@ -21,8 +24,13 @@ public:
     void setVisible(bool visible) override;
     Ambri::CMouseEventResult onMouseDown(Ambri::CPoint& where, const long& buttons) override;
     Ambri::CMouseEventResult onMouseMoved(Ambri::CPoint& where, const long& buttons) override;
+    long onKeyDown(Ambri::AmbriKeyCode& key) override;
 
     void setPage(int page) { page_ = page; }
+    // How the offer and the finished page name the folder of the download ("Downloads folder" unless set).
+    void setFolderName(const char* name) { folderName_ = name ? name : ""; }
+    // The text the page shows under its title.
+    std::string getMessage() const;
     int getPage() const { return page_; }
     int getMode() const { return mode_; }
     const Ambri::CRect& getBoxRect() const { return boxRect_; }
@@ -32,6 +40,7 @@ public:
 
 private:
     void drawButton(Ambri::CDrawContext* context, const Ambri::CRect& button, Ambri::CColor color, const char* label);
+    void answer(bool ok);
 
     Ambri::Ambri_Animation fadeIn_;
     Ambri::Ambri_Animation flash_;
@@ -43,6 +52,7 @@ private:
     Ambri::CPoint mousePoint_{0, 0};
     int page_ = kPageOffer;
     int mode_;
+    std::string folderName_ = "Downloads folder";
 };
 
 } // namespace Obrevo

@@ -5,6 +5,7 @@
 #include "SDKs/obrevo/CProgressMeter.h"
 #include "SDKs/obrevo/CUpdateInfoIcon.h"
 #include "SDKs/obrevo/CUpdateMessageBox.h"
+#include "SDKs/obrevo/DownloadFile.h"
 #include "gui/views/CFrame.h"
 
 #include <cmath>
@@ -133,6 +134,13 @@ void CUpdateNotification::showPage(int page)
     if (badge_)
         badge_->setVisible(false);
     if (dialog_) {
+        // The finished page names the folder the installer went to; the offer, the one it would go to now.
+        // (The session's file may be read only once the download has reported its end.)
+        const std::string written = page == CUpdateMessageBox::kPageFinished && session_ != nullptr
+                                        ? session_->downloadedFile()
+                                        : std::string();
+        dialog_->setFolderName(written.empty() ? currentDownloadFolderName()
+                                               : downloadFolderName(written.substr(0, written.rfind('/') + 1)));
         dialog_->setPage(page);
         dialog_->setVisible(true);
     }

@@ -7,7 +7,9 @@
 #include "SDKs/obrevo/CTcpConnection.h"
 #include "SDKs/obrevo/ChunkedBody.h"
 #include "SDKs/obrevo/HttpRequest.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/RegularFile.h"
+#include "platform/files/TemporaryFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -152,9 +154,16 @@ void writeCacheFile(const char* productName, const std::string& productPage)
     std::string path;
     if (!cacheFilePath(productName, path))
         return;
-    Core::File::mkDirRecursive(path.substr(0, path.rfind('/')).c_str());
-    std::string text = "PRODUCT_PAGE=" + productPage + "\n";
-    Core::File::saveBufferToFile(path.c_str(), &text[0], static_cast<unsigned int>(text.size()));
+    const size_t slash = path.rfind('/');
+    Core::File::mkDirRecursive(path.substr(0, slash).c_str());
+    const std::string folder = path.substr(0, slash + 1);
+    const std::string text = "PRODUCT_PAGE=" + productPage + "\n";
+    // The cache is ours: the name itself is replaced, so a link planted there (to a file of the user's, say)
+    // goes and what it named is never written through.
+    Platform::TemporaryFile file;
+    if (file.create(folder, "0.cache", "tmp", 0666) && Platform::writeAll(file.fd(), text.data(), text.size()) &&
+        file.finish() && ::rename(file.path().c_str(), path.c_str()) == 0)
+        file.placed();
 }
 
 std::string readCacheFile(const char* productName)

@@ -24,7 +24,7 @@ std::string buildUpdateCheckRequest(const char* host, unsigned short port, const
 // Sends the request and reads the reply. True with the body when the status is 200 and the body is not
 // empty; false for anything else (no connection, time-out, another status, a redirect, a body shorter than
 // announced or larger than kMaxReplyBody, a malformed chunked body, `stop` raised). The whole exchange ends
-// within `timeLimitMs` (a host-name lookup aside), however slowly the server sends.
+// within `timeLimitMs`, the host-name lookup included, however slowly the name server or the server answers.
 constexpr size_t kMaxReplyBody = 64 * 1024;
 constexpr int kCheckTimeLimitMs = 10000;
 bool fetchUpdateReply(const char* host, unsigned short port, const std::string& request,
@@ -39,7 +39,8 @@ UpdateReply parseUpdateReply(const char* body, size_t length);
 
 // "<user application support>/Orlimax/<product>/0.cache". False when the folder is unknown or too long.
 bool cacheFilePath(const char* productName, std::string& path);
-// Replaces the cache with "PRODUCT_PAGE=<page>\n"; failures are ignored.
+// Replaces the cache with "PRODUCT_PAGE=<page>\n" under its name: a link there is replaced, never followed.
+// Failures are ignored.
 void writeCacheFile(const char* productName, const std::string& productPage);
 // The cached product page; empty when there is no cache.
 std::string readCacheFile(const char* productName);

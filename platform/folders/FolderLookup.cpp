@@ -66,6 +66,9 @@ bool downloadsFolder(std::string& out)
 {
     if ((absoluteEnv("XDG_DOWNLOAD_DIR", out) || downloadsFromUserDirs(out)) && isFolder(out))
         return true;
+    // None named, or the one named is missing: the folder most systems have anyway.
+    if (underHome("Downloads", out) && isFolder(out))
+        return true;
     return absoluteEnv("HOME", out);
 }
 
@@ -99,6 +102,14 @@ bool downloadFolderFromUserDirs(const char* text, size_t length, const std::stri
         return true;
     }
     return false;
+}
+
+bool isHomeFolder(const std::string& path)
+{
+    std::string home;
+    struct stat own, other;
+    return !path.empty() && absoluteEnv("HOME", home) && ::stat(home.c_str(), &own) == 0 &&
+           ::stat(path.c_str(), &other) == 0 && own.st_dev == other.st_dev && own.st_ino == other.st_ino;
 }
 
 bool findFolder(int kind, std::string& path)

@@ -1,5 +1,6 @@
 #include "SDKs/CORE/FileHelpers.h"
 #include "SDKs/CORE/System.h"
+#include "SDKs/obrevo/DownloadFile.h"
 #include "tests/core/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,54 @@ TEST(DownloadFolder, OversizedSettingsAreNotTaken)
         std::fclose(f);
         EXPECT_EQ(row.folder, downloadFolder()) << row.what;
     }
+}
+
+// Without a download folder the desktop names, or with one that is missing, ~/Downloads when it is a folder,
+// else home; the update texts call the home folder by its name.
+TEST(DownloadFolder, HomeDownloadsWithoutAConfiguredOne)
+{
+    TestSupport::TempHome home;
+    const std::string root = home.root();
+    ::unsetenv("XDG_DOWNLOAD_DIR");
+    enum Downloads { kNone, kFolder, kFile };
+    const struct {
+        const char* what;
+        const char* userDirs; // null: no settings file
+        Downloads downloads;
+        bool fetched;
+        std::string folder;
+        const char* name;
+    } rows[] = {
+        {"nothing", nullptr, kNone, false, root + "/", "home folder"},
+        {"~/Downloads", nullptr, kFolder, false, root + "/Downloads/", "Downloads folder"},
+        {"~/Downloads is a file", nullptr, kFile, false, root + "/", "home folder"},
+        {"named but missing", "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n", kFolder, false, root + "/Downloads/",
+         "Downloads folder"},
+        {"named", "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n", kFolder, true, root + "/Fetched/", "Downloads folder"},
+        {"named as home", "XDG_DOWNLOAD_DIR=\"$HOME/\"\n", kFolder, false, root + "/", "home folder"},
+    };
+    for (const auto& row : rows) {
+        for (const char* name : {"/config", "/Downloads", "/Fetched"})
+            TestSupport::removeTree(root + name);
+        if (row.userDirs != nullptr) {
+            Core::File::mkDirRecursive((root + "/config").c_str());
+            FILE* f = std::fopen((root + "/config/user-dirs.dirs").c_str(), "w");
+            ASSERT_NE(nullptr, f);
+            std::fputs(row.userDirs, f);
+            std::fclose(f);
+        }
+        if (row.downloads == kFolder)
+            Core::File::mkDirRecursive((root + "/Downloads").c_str());
+        if (row.downloads == kFile)
+            std::fclose(std::fopen((root + "/Downloads").c_str(), "w"));
+        if (row.fetched)
+            Core::File::mkDirRecursive((root + "/Fetched").c_str());
+        EXPECT_EQ(row.folder, downloadFolder()) << row.what;
+        EXPECT_STREQ(row.name, Obrevo::currentDownloadFolderName()) << row.what;
+    }
+    EXPECT_STREQ("home folder", Obrevo::downloadFolderName(root));
+    EXPECT_STREQ("home folder", Obrevo::downloadFolderName(root + "/Downloads/.."));
+    EXPECT_STREQ("Downloads folder", Obrevo::downloadFolderName(root + "/Downloads"));
 }
 
 } // namespace

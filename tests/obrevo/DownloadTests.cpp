@@ -1,6 +1,7 @@
 #include "SDKs/obrevo/CSimpleHTTPDownloader.h"
 #include "SDKs/obrevo/DownloadFile.h"
 #include "tests/core/TempHome.h"
+#include "tests/obrevo/BlockingResolver.h"
 #include "tests/obrevo/LoopbackServer.h"
 #include "tests/obrevo/ObrevoTestSupport.h"
 #include "tests/support/AllocationCounter.h"
@@ -95,6 +96,8 @@ TEST(Downloader, CompleteFileWithProgress)
     const float half = float(double(all.size() / 2 - head) / double(content.size()));
     Reports reports;
     std::atomic<size_t> reportsBeforeRest{0};
+    const std::string destination = home.root() + "/installer.deb";
+    std::vector<std::string> namesAtPause;
     LoopbackServer server([&](LoopbackServer::Connection& c, const std::string&) {
         // Half, then the rest once the client has reported all of that half.
         c.send(all.substr(0, all.size() / 2));
@@ -103,16 +106,25 @@ TEST(Downloader, CompleteFileWithProgress)
         {
             std::lock_guard<std::mutex> guard(reports.lock);
             reportsBeforeRest = reports.progress.size();
+            namesAtPause = TestSupport::listNames(home.root());
         }
         c.send(all.substr(all.size() / 2));
     });
     Obrevo::CSimpleHTTPDownloader downloader;
-    const std::string destination = home.root() + "/installer.deb";
     std::string written;
     EXPECT_EQ(0, downloader.DownloadFromURLToFile("127.0.0.1", server.port(), "dl/installer.deb", destination.c_str(),
                                                   &written, &Reports::callback, &reports));
     EXPECT_EQ(destination, written);
     EXPECT_EQ(content, TestSupport::readFile(destination));
+    // Half-way, the body lay only in a hidden file: the name appears once the file is complete.
+    std::vector<std::string> halfWay;
+    {
+        std::lock_guard<std::mutex> guard(reports.lock);
+        halfWay = namesAtPause;
+    }
+    ASSERT_EQ(1u, halfWay.size());
+    EXPECT_EQ('.', halfWay[0][0]) << halfWay[0];
+    EXPECT_NE(std::string::npos, halfWay[0].find("installer.deb")) << halfWay[0];
     struct stat st;
     ASSERT_EQ(0, ::stat(destination.c_str(), &st));
     EXPECT_EQ(0, st.st_mode & 0111) << "a download is never executable";
@@ -299,6 +311,46 @@ TEST(Downloader, ADrippingServerIsCutOffByTheTimeLimit)
     EXPECT_LE(reports.progress.size(), static_cast<size_t>(dripped.load()) + 1);
     for (size_t i = 1; i < reports.progress.size(); ++i)
         EXPECT_GT(reports.progress[i], reports.progress[i - 1]) << "report " << i << " tells nothing new";
+}
+
+// A name server that never answers holds no download past its time limit, nor the caller of shutDown: both
+// end while the lookup is still blocked, and leave no file.
+TEST(Downloader, AnUnansweredLookupEndsAtTheLimitOrAtShutDown)
+{
+    TestSupport::TempHome home;
+    const struct {
+        const char* name;
+        int limitMs; // 0: the default
+        bool shutDown;
+    } rows[] = {
+        {"time limit", 300, false},
+        {"shut down", 0, true},
+    };
+    for (const auto& row : rows) {
+        TestSupport::BlockingResolver resolver;
+        Obrevo::CSimpleHTTPDownloader downloader;
+        if (row.limitMs > 0)
+            downloader.setTimeLimit(row.limitMs);
+        Reports reports;
+        std::atomic<int> result{-1};
+        const std::string destination = home.root() + "/i.deb";
+        TestSupport::Background caller(
+            [&] {
+                result = downloader.DownloadFromURLToFile("files.example", 80, "i.deb", destination.c_str(), nullptr,
+                                                          &Reports::callback, &reports);
+            },
+            [&] { resolver.release(); });
+        ASSERT_TRUE(TestSupport::eventually([&] { return resolver.started() == 1; })) << row.name;
+        if (row.shutDown) {
+            TestSupport::Background stopping([&] { downloader.shutDown(); }, [&] { resolver.release(); });
+            EXPECT_TRUE(stopping.endsWithin(std::chrono::seconds(2))) << row.name;
+        }
+        EXPECT_TRUE(caller.endsWithin(std::chrono::seconds(2))) << row.name;
+        EXPECT_FALSE(resolver.released()) << row.name;
+        EXPECT_EQ(1, result.load()) << row.name;
+        EXPECT_EQ(4, reports.last()) << row.name;
+        EXPECT_TRUE(TestSupport::listNames(home.root()).empty()) << row.name;
+    }
 }
 
 // The installer goes to the file as it arrives: however large, no buffer near its size is ever taken.

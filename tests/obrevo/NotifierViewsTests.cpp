@@ -2,6 +2,7 @@
 // by eye before committing).
 #include "PngFiles.h"
 #include "SDKs/CORE/CRegistryHandler.h"
+#include "SDKs/CORE/FileHelpers.h"
 #include "SDKs/obrevo/CObrevoSession.h"
 #include "SDKs/obrevo/CProgressMeter.h"
 #include "SDKs/obrevo/CUpdateInfoIcon.h"
@@ -36,6 +37,8 @@ class NotifierTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The texts name the Downloads folder only where there is one.
+        Core::File::mkDirRecursive((home.root() + "/Downloads").c_str());
         Platform::setProcessRunner(&runner);
         frame = new Ambri::CFrame(CRect(0, 0, 700, 500), nullptr, nullptr);
         frame->setBackgroundColor(Ambri::MakeCColor(30, 40, 60, 255));
@@ -65,6 +68,7 @@ protected:
         notifier = nullptr;
     }
     Ambri::CFrameHeadless* headless() const { return dynamic_cast<Ambri::CFrameHeadless*>(frame->getOSFrame()); }
+    bool press(unsigned char key) { return headless()->deliverKeyDown(Ambri::AmbriKeyCode{0, key, 0}); }
     void click(double x, double y)
     {
         headless()->deliverMouseDown(CPoint(x, y), Ambri::kButtonLeft);
@@ -177,6 +181,91 @@ TEST_F(NotifierTest, ConfirmedDownloadThatFailsShowsTheFailurePage)
     EXPECT_FALSE(notifier->getProgressMeter()->getVisibleFlag());
     click(350, 315); // "OK"
     EXPECT_FALSE(notifier->getDialog()->getVisibleFlag());
+}
+
+// Return (or Enter) answers OK and Escape Cancel, as in the alerts; a page with only OK takes either. A
+// hidden dialog takes no key.
+TEST_F(NotifierTest, ReturnAnswersOKAndEscapeCancel)
+{
+    enum Outcome { kConfirmed, kDeclined, kClosed };
+    const struct {
+        const char* what;
+        int page;
+        unsigned char key;
+        Outcome outcome;
+    } rows[] = {
+        {"Return on the offer", CUpdateMessageBox::kPageOffer, Ambri::kVKeyReturn, kConfirmed},
+        {"Enter on the offer", CUpdateMessageBox::kPageOffer, Ambri::kVKeyEnter, kConfirmed},
+        {"Escape on the offer", CUpdateMessageBox::kPageOffer, Ambri::kVKeyEscape, kDeclined},
+        {"Return when finished", CUpdateMessageBox::kPageFinished, Ambri::kVKeyReturn, kClosed},
+        {"Escape when failed", CUpdateMessageBox::kPageFailed, Ambri::kVKeyEscape, kClosed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        closeWindow();
+        session.reset();
+        frame = new Ambri::CFrame(CRect(0, 0, 700, 500), nullptr, nullptr);
+        openWindow();
+        EXPECT_FALSE(press(row.key)) << "hidden, the dialog takes no key";
+        EXPECT_FALSE(notifier->getDialog()->getVisibleFlag());
+        if (row.page == CUpdateMessageBox::kPageOffer) {
+            notifier->setUpdateAvailable();
+            click(50, 20);
+        } else {
+            notifier->showPage(row.page);
+        }
+        ASSERT_TRUE(notifier->getDialog()->getVisibleFlag());
+        EXPECT_FALSE(press(Ambri::kVKeySpace)) << "other keys are left alone";
+        EXPECT_TRUE(notifier->getDialog()->getVisibleFlag());
+
+        EXPECT_TRUE(press(row.key));
+        EXPECT_FALSE(notifier->getDialog()->getVisibleFlag());
+        EXPECT_EQ(row.outcome == kConfirmed, notifier->getProgressMeter()->getVisibleFlag());
+        EXPECT_EQ(row.outcome == kDeclined, notifier->getBadge()->getVisibleFlag());
+        EXPECT_EQ(row.outcome == kConfirmed, session->autoUpdateDone()) << "only OK on the offer downloads";
+    }
+}
+
+// The offer names the folder the installer would go to, and the finished page the one it went to: the home
+// folder when there was no download folder, even if one has appeared since.
+TEST_F(NotifierTest, PagesNameTheFolderOfTheInstaller)
+{
+    openWindow();
+    notifier->setUpdateAvailable();
+    click(50, 20);
+    EXPECT_EQ("Do you want to download the installer file to your Downloads folder?",
+              notifier->getDialog()->getMessage());
+    notifier->showPage(CUpdateMessageBox::kPageFinished);
+    EXPECT_EQ("Close your host-DAW and run the\ninstaller file that is located in your Downloads folder",
+              notifier->getDialog()->getMessage());
+    closeWindow();
+    session.reset();
+
+    ASSERT_EQ(0, ::rmdir((home.root() + "/Downloads").c_str()));
+    LoopbackServer files([](LoopbackServer::Connection& c, const std::string&) {
+        c.send(LoopbackServer::reply(200, "installer"));
+    });
+    LoopbackServer checks([&](LoopbackServer::Connection& c, const std::string&) {
+        c.send(LoopbackServer::reply(200, "UPDATE=1\nURL=127.0.0.1:" + std::to_string(files.port()) + "/dl/i.deb\n"));
+    });
+    Core::CRegistryHandler("ORLIMAX", "QUENTA Vorlane").setString("UpdateServer", checks.hostAndPort().c_str());
+    frame = new Ambri::CFrame(CRect(0, 0, 700, 500), nullptr, nullptr);
+    openWindow();
+    ASSERT_TRUE(TestSupport::eventually([&] { return notifier->getBadge()->getVisibleFlag(); }, [&] {
+        ticks.addMs(15);
+        Ambri::runTimerTick();
+    }));
+    click(50, 20);
+    EXPECT_EQ("Do you want to download the installer file to your home folder?", notifier->getDialog()->getMessage());
+    click(250, 315); // "OK"
+    ASSERT_TRUE(TestSupport::eventually([&] { return TestSupport::exists(home.root() + "/i.deb"); }));
+    Core::File::mkDirRecursive((home.root() + "/Downloads").c_str());
+    ASSERT_TRUE(TestSupport::eventually([&] { return notifier->getDialog()->getVisibleFlag(); },
+                                        [&] { notifier->onTimer(15); }));
+    ASSERT_EQ(CUpdateMessageBox::kPageFinished, notifier->getDialog()->getPage());
+    EXPECT_EQ("Close your host-DAW and run the\ninstaller file that is located in your home folder",
+              notifier->getDialog()->getMessage());
+    EXPECT_EQ(home.root() + "/i.deb", session->downloadedFile());
 }
 
 TEST_F(NotifierTest, CheckThroughTheTimerAndOpenThePageInModeTwo)

@@ -1,14 +1,17 @@
 #pragma once
-// Helpers shared by the update library's tests: a settable 60 Hz tick count and a bounded wait for what a
-// worker thread brings about.
+// Helpers shared by the update library's tests: a settable 60 Hz tick count, a bounded wait for what a
+// worker thread brings about, and work that the test runs aside and times with a generous bound.
 
 #include "platform/ticks/TickCount.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace TestSupport {
 
@@ -46,5 +49,47 @@ inline bool eventually(const std::function<bool()>& condition, const std::functi
     }
     return true;
 }
+
+// Runs `work` on a thread of its own. `unblock` (may be empty) lets work that hangs end: when the work still
+// runs at destruction it is called before the thread is joined, so that a failing test still finishes.
+class Background {
+public:
+    explicit Background(std::function<void()> work, std::function<void()> unblock = {})
+        : unblock_(std::move(unblock)), thread_([this, work] {
+              work();
+              std::lock_guard<std::mutex> hold(lock_);
+              done_ = true;
+              ended_.notify_all();
+          })
+    {
+    }
+    ~Background()
+    {
+        bool running;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            running = !done_;
+        }
+        if (running && unblock_)
+            unblock_();
+        thread_.join();
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    // True once the work has ended; false when it has not within `limit`.
+    bool endsWithin(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        return ended_.wait_for(hold, limit, [this] { return done_; });
+    }
+
+private:
+    std::function<void()> unblock_;
+    std::mutex lock_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_; // last: the others exist before it starts
+};
 
 } // namespace TestSupport

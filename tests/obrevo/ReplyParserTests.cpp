@@ -198,6 +198,27 @@ TEST(DownloadName, TakesOnlyAPlainLastSegment)
         {"host/a\x01" "b.deb", fallback},
         {"host/a\x7f", fallback},
         {"host/?name=x.deb", fallback},
+        // UTF-8 is taken; marks that reorder or hide text are not ("hs.jpg" on screen), nor bytes that are not
+        // UTF-8.
+        {"host/Vorlane \xC3\xA9t\xC3\xA9 \xE2\x80\x93 \xF0\x9F\x8E\xB5.deb",
+         "Vorlane \xC3\xA9t\xC3\xA9 \xE2\x80\x93 \xF0\x9F\x8E\xB5.deb"},
+        {"host/\xE2\x80\xAA" "a.deb", fallback},    // U+202A
+        {"host/\xE2\x80\xAE" "gpj.sh", fallback},   // U+202E
+        {"host/a\xE2\x81\xA6" "b.deb", fallback},   // U+2066
+        {"host/a\xE2\x81\xA9" "b.deb", fallback},   // U+2069
+        {"host/a\xE2\x80\x8E" "b.deb", fallback},   // U+200E
+        {"host/a\xE2\x80\x8F" "b.deb", fallback},   // U+200F
+        {"host/a\xD8\x9C" "b.deb", fallback},        // U+061C
+        {"host/a\xE2\x80\x8B" "b.deb", fallback},   // U+200B
+        {"host/a\xE2\x80\x8D" "b.deb", fallback},   // U+200D
+        {"host/\xEF\xBB\xBF" "a.deb", fallback},    // U+FEFF
+        {"host/a\xE2\x80\xAF" "b.deb", "a\xE2\x80\xAF" "b.deb"}, // U+202F, just past the marks
+        {"host/caf\xE9.deb", fallback},               // Latin-1
+        {"host/a\x80" "b.deb", fallback},             // a lone continuation byte
+        {"host/a.de\xC3", fallback},                  // cut short
+        {"host/a\xC0\xAF" "b.deb", fallback},        // overlong '/'
+        {"host/a\xED\xA0\x80" "b.deb", fallback},   // a surrogate
+        {"host/a\xF4\x90\x80\x80" "b.deb", fallback}, // past U+10FFFF
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.name, Obrevo::safeDownloadName(row.address)) << row.address;

@@ -5,6 +5,7 @@
 #include "platform/alerts/AlertPresenter.h"
 #include "platform/process/ProcessRunner.h"
 #include "tests/core/TempHome.h"
+#include "tests/obrevo/BlockingResolver.h"
 #include "tests/obrevo/LoopbackServer.h"
 #include "tests/obrevo/ObrevoTestSupport.h"
 
@@ -361,23 +362,33 @@ TEST_F(SessionTest, SessionsBuiltAndRemovedOnSeveralThreads)
     EXPECT_EQ(1u, server.requests().size());
 }
 
+// The question names the folder the installer would go to: the home folder when there is no download folder.
 TEST_F(SessionTest, MessageBoxFormOfTheOffer)
 {
     LoopbackServer server(updateServer("UPDATE=1\nURL=h/i.deb\n", ""));
     setPreference("UpdateServer", server.hostAndPort());
-    Platform::QueuedAlertPresenter alerts;
-    alerts.pushAnswer("Cancel");
-    Platform::setAlertPresenter(&alerts);
-    auto session = makeSession();
-    RecordingListener listener(false);
-    runCheck(*session, &listener);
-    Platform::setAlertPresenter(nullptr);
-    ASSERT_EQ(1u, alerts.shown().size());
-    EXPECT_EQ("Update Available", alerts.shown()[0].title);
-    EXPECT_EQ("A update for QUENTA Vorlane is available, should it be downloaded to your Downloads folder?", alerts.shown()[0].text);
-    EXPECT_TRUE(session->autoUpdateDone());
-    EXPECT_EQ(0, listener.available.load());
-    EXPECT_NE("<none>", preference("LastUpdateCheck")) << "declining writes the time";
+    for (const bool downloadFolder : {true, false}) {
+        if (!downloadFolder) {
+            ::unsetenv("XDG_DOWNLOAD_DIR");
+            ::rmdir(downloads.c_str());
+        }
+        setPreference("LastUpdateCheck", "0"); // due
+        Platform::QueuedAlertPresenter alerts;
+        alerts.pushAnswer("Cancel");
+        Platform::setAlertPresenter(&alerts);
+        auto session = makeSession();
+        RecordingListener listener(false);
+        runCheck(*session, &listener);
+        Platform::setAlertPresenter(nullptr);
+        ASSERT_EQ(1u, alerts.shown().size());
+        EXPECT_EQ("Update Available", alerts.shown()[0].title);
+        EXPECT_EQ(std::string("A update for QUENTA Vorlane is available, should it be downloaded to your ") +
+                      (downloadFolder ? "Downloads folder?" : "home folder?"),
+                  alerts.shown()[0].text);
+        EXPECT_TRUE(session->autoUpdateDone());
+        EXPECT_EQ(0, listener.available.load());
+        EXPECT_NE("0", preference("LastUpdateCheck")) << "declining writes the time";
+    }
 }
 
 TEST_F(SessionTest, DestroyingCancelsAStalledCheck)
@@ -392,8 +403,52 @@ TEST_F(SessionTest, DestroyingCancelsAStalledCheck)
     start(*session, nullptr);
     session->handleAutoUpdate(nullptr);
     ASSERT_TRUE(eventually([&] { return asked.load(); }));
-    session.reset(); // joins the check thread without waiting for the server
-    SUCCEED();
+    // Joins the check thread without waiting for the server, long before the check's own limit would end it.
+    TestSupport::Background removal([&] { session.reset(); });
+    EXPECT_TRUE(removal.endsWithin(std::chrono::seconds(2)));
+}
+
+// A name server that never answers: removing the plug-in while the check or the installer's download waits
+// for the lookup returns at once, and leaves the lookup blocked.
+TEST_F(SessionTest, DestroyingReturnsWhileTheLookupIsBlocked)
+{
+    for (const bool download : {false, true}) {
+        TestSupport::BlockingResolver resolver;
+        RecordingListener listener;
+        std::unique_ptr<CObrevoSession> session;
+        if (download) {
+            session = acceptOffer("files.example/i.deb", listener); // the check itself goes to a literal address
+        } else {
+            setPreference("UpdateServer", "updates.example:8080");
+            session = makeSession();
+            start(*session, &listener);
+            session->handleAutoUpdate(&listener);
+        }
+        ASSERT_TRUE(eventually([&] { return resolver.started() == 1; })) << download;
+        EXPECT_EQ(download ? "files.example" : "updates.example", resolver.hosts()[0]);
+        TestSupport::Background removal([&] { session.reset(); }, [&] { resolver.release(); });
+        EXPECT_TRUE(removal.endsWithin(std::chrono::seconds(2))) << download;
+        EXPECT_FALSE(resolver.released()) << download;
+    }
+}
+
+// The session goes on one thread while the lookup answers on another: neither waits for the other, and
+// nothing of the session is touched once it has gone.
+TEST_F(SessionTest, DestroyedWhileTheLookupAnswersOnAnotherThread)
+{
+    LoopbackServer server(updateServer("UPDATE=0\n", ""));
+    setPreference("UpdateServer", "updates.example:" + std::to_string(server.port()));
+    for (int round = 0; round < 20; ++round) {
+        TestSupport::BlockingResolver resolver;
+        auto session = makeSession();
+        start(*session, nullptr);
+        session->handleAutoUpdate(nullptr);
+        ASSERT_TRUE(eventually([&] { return resolver.started() == 1; })) << round;
+        std::thread answer([&] { resolver.release("127.0.0.1"); });
+        TestSupport::Background removal([&] { session.reset(); });
+        EXPECT_TRUE(removal.endsWithin(std::chrono::seconds(2))) << round;
+        answer.join();
+    }
 }
 
 TEST_F(SessionTest, DestroyingCancelsARunningDownload)
