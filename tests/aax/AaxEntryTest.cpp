@@ -1,0 +1,61 @@
+// Instances as an AAX host makes them, from the effect descriptions only: this program installs no editor
+// of its own, so what an instance shows is what the descriptions' entry assembled.
+#include "adapters/aax/ZentilAAXDescriptions.h"
+#include "adapters/aax/Zentil_AAX_Wrapper.h"
+#include "editor/CFXEditorWrapper.h"
+#include "framework/ZentilOS.h"
+#include "tests/support/PrivateHome.h"
+#include "tools/aax_testhost/AaxTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TestSupport::PrivateHome gHome;
+
+// The host's native view: records the sizes it is given.
+class NativeView : public AAX::IViewContainer {
+public:
+    int32_t GetType() const override { return AAX::kViewContainerNativeView; }
+    void* GetPtr() override { return &parent_; }
+    AAX::Result SetViewSize(const AAX::Point& size) override
+    {
+        sizes.push_back(size);
+        return AAX::kSuccess;
+    }
+    std::vector<AAX::Point> sizes;
+
+private:
+    int parent_ = 0;
+};
+
+TEST(AaxEntry, EveryInstanceOfTheDescribedEffectShowsThePlugInsEditor)
+{
+    AaxTestHost::Collection collection;
+    ASSERT_EQ(GetEffectDescriptions(&collection), AAX::kSuccess);
+    ASSERT_FALSE(collection.effects.empty());
+    AaxTestHost::Controller controller;
+    AaxTestHost::Instance first(collection.effects[0], controller);
+    AaxTestHost::Instance second(collection.effects[0], controller);
+    for (AaxTestHost::Instance* instance : {&first, &second}) {
+        ASSERT_NE(instance->parameters(), nullptr);
+        Zentil::ZentilOS* plugin = static_cast<Zentil_AAX_Wrapper*>(instance->parameters())->getPlugin();
+        ASSERT_NE(plugin, nullptr);
+        auto* editor = dynamic_cast<CFXEditorWrapper*>(plugin->getEditor());
+        ASSERT_NE(editor, nullptr) << "the plug-in's own editor";
+        NativeView view;
+        AAX::IEffectGUI* gui = instance->openGUI(&view);
+        ASSERT_NE(gui, nullptr);
+        EXPECT_TRUE(editor->isOpen());
+        gui->TimerWakeup();
+        ASSERT_EQ(view.sizes.size(), 1u);
+        EXPECT_GT(view.sizes[0].horz, 0.0f);
+        EXPECT_GT(view.sizes[0].vert, 0.0f);
+        instance->closeGUI();
+        EXPECT_FALSE(editor->isOpen());
+    }
+}
+
+} // namespace
