@@ -4,32 +4,15 @@
 #include "adapters/aax/Zentil_AAX_Wrapper.h"
 #include "editor/CFXEditorWrapper.h"
 #include "framework/ZentilOS.h"
+#include "tests/aax/AaxViewContainer.h"
 #include "tests/support/PrivateHome.h"
 #include "tools/aax_testhost/AaxTestHost.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
 
 TestSupport::PrivateHome gHome;
-
-// The host's native view: records the sizes it is given.
-class NativeView : public AAX::IViewContainer {
-public:
-    int32_t GetType() const override { return AAX::kViewContainerNativeView; }
-    void* GetPtr() override { return &parent_; }
-    AAX::Result SetViewSize(const AAX::Point& size) override
-    {
-        sizes.push_back(size);
-        return AAX::kSuccess;
-    }
-    std::vector<AAX::Point> sizes;
-
-private:
-    int parent_ = 0;
-};
 
 TEST(AaxEntry, EveryInstanceOfTheDescribedEffectShowsThePlugInsEditor)
 {
@@ -45,7 +28,7 @@ TEST(AaxEntry, EveryInstanceOfTheDescribedEffectShowsThePlugInsEditor)
         ASSERT_NE(plugin, nullptr);
         auto* editor = dynamic_cast<CFXEditorWrapper*>(plugin->getEditor());
         ASSERT_NE(editor, nullptr) << "the plug-in's own editor";
-        NativeView view;
+        AaxViewContainer view(AAX::kViewContainerNativeView);
         AAX::IEffectGUI* gui = instance->openGUI(&view);
         ASSERT_NE(gui, nullptr);
         EXPECT_TRUE(editor->isOpen());
