@@ -77,7 +77,7 @@ void describeAlgorithmComponent(AAX::IComponentDescriptor& component, const Zent
 
 } // namespace
 
-AAX::Result GetEffectDescriptions(AAX::ICollection* collection)
+AAX::Result describeZentilAAXEffects(AAX::ICollection* collection)
 {
     if (!collection)
         return AAX::kErrorNullObject;

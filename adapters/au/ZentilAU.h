@@ -136,5 +136,5 @@ private:
     Zentil::CPropertyManager mirrors_;
 };
 
-// The component entry, exported under this name.
+// The component entry, exported under this name (ZentilAUMain.cpp, in au_module).
 extern "C" OSStatus QUENTA_VORLANE_AU_ENTRY(ComponentParameters* parameters, void* storage);

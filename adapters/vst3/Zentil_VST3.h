@@ -189,8 +189,8 @@ private:
     Zentil::AudioStereoBus scratchIn_;
     Zentil::AudioStereoBus scratchOut_;
     std::atomic<float> tempo_{10.0f};
-    // Restarts for new parameter values sent so far (main thread): a program change sends its own only
-    // when its load did not.
-    int valueRestarts_ = 0;
+    // Restarts for new parameter values sent so far: a program change sends its own only when its load did
+    // not. Atomic, as the editor and a state load may both count, even on two threads.
+    std::atomic<int> valueRestarts_{0};
     Vst3EditorAccessFactory editorAccess_ = &makeVst3EditorAccess;
 };

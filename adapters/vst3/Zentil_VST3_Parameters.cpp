@@ -153,10 +153,10 @@ tresult Zentil_VST3::selectProgram(ParamValue value)
     if (program < 0 || program >= description_.programs)
         return kResultFalse;
     parameter->setNormalized(value);
-    const int restartsBefore = valueRestarts_;
+    const int restartsBefore = valueRestarts_.load();
     if (plugin_)
         plugin_->setProgram(program);
-    if (valueRestarts_ == restartsBefore)
+    if (valueRestarts_.load() == restartsBefore)
         CB_parameterValuesChanged();
     return kResultOk;
 }

@@ -4,6 +4,7 @@
 #include "framework/ZentilOS.h"
 #include "framework/ZentilPluginList.h"
 #include "framework/params/ParameterProperty.h"
+#include "tests/aax/AaxViewContainer.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/PluginState.h"
 #include "tests/support/PrivateHome.h"
@@ -413,23 +414,6 @@ public:
     int closes = 0;
 };
 
-class ViewContainer : public AAX::IViewContainer {
-public:
-    explicit ViewContainer(int32_t type) : type_(type) {}
-    int32_t GetType() const override { return type_; }
-    void* GetPtr() override { return &parent_; }
-    AAX::Result SetViewSize(const AAX::Point& size) override
-    {
-        sizes.push_back(size);
-        return AAX::kSuccess;
-    }
-    std::vector<AAX::Point> sizes;
-
-private:
-    int32_t type_;
-    int parent_ = 0;
-};
-
 } // namespace
 
 TEST_F(AaxInstance, GuiOpensTheEditorAndSizesTheContainerOnce)
@@ -437,7 +421,7 @@ TEST_F(AaxInstance, GuiOpensTheEditorAndSizesTheContainerOnce)
     Instance instance(collection.effects[0], controller);
     auto* editor = new SizedEditor(pluginOf(instance), 700, 500);
     pluginOf(instance)->setEditor(editor);
-    ViewContainer container(AAX::kViewContainerNativeView);
+    AaxViewContainer container(AAX::kViewContainerNativeView);
     ASSERT_TRUE(editor->getHostViewFlag());
     AAX::IEffectGUI* gui = instance.openGUI(&container);
     ASSERT_NE(gui, nullptr);
@@ -466,7 +450,7 @@ TEST_F(AaxInstance, AContainerOfAnotherKindGetsNoEditor)
     Instance instance(collection.effects[0], controller);
     auto* editor = new SizedEditor(pluginOf(instance), 700, 500);
     pluginOf(instance)->setEditor(editor);
-    ViewContainer container(AAX::kViewContainerNone);
+    AaxViewContainer container(AAX::kViewContainerNone);
     AAX::IEffectGUI* gui = instance.openGUI(&container);
     ASSERT_NE(gui, nullptr);
     EXPECT_FALSE(editor->isOpen());
@@ -483,7 +467,7 @@ TEST_F(AaxInstance, ClosingTheInstanceWithItsEditorOpenLeavesNothingBehind)
 {
     auto instance = std::make_unique<Instance>(collection.effects[0], controller);
     pluginOf(*instance)->setEditor(new SizedEditor(pluginOf(*instance), 300, 200));
-    ViewContainer container(AAX::kViewContainerNativeView);
+    AaxViewContainer container(AAX::kViewContainerNativeView);
     instance->openGUI(&container);
     instance.reset(); // ASan: nothing of the editor outlives the plug-in object
 }

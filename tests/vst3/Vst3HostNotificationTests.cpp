@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -91,20 +92,38 @@ struct RealPlugin {
 } // namespace
 
 // Loads from the editor's preset bar and its Default Settings: one restart for new values each, and the
-// controller reads what was loaded (a preset with a gain other than the default).
+// controller already answers the loaded values when the host re-reads them at the restart (a preset that
+// differs from the defaults in several parameters).
 TEST(Vst3Notifications, EditorLoadsRestartOnceAndTheControllerReadsTheLoadedValues)
 {
     RealPlugin p;
     ASSERT_NE(p.view, nullptr);
     Ambri::CSingleFXPresetInterface* presets = p.panel->getPresetInterface();
-    const ParamID gain = p.idOf("Output Gain");
-    const ParamID range = p.idOf("Range");
-    ASSERT_EQ(p.vst->setParamNormalized(gain, 0.2), kResultOk);
-    ASSERT_EQ(p.vst->setParamNormalized(range, 0.35), kResultOk);
+    // The effect's parameters come from the preset; the gain is the shell's own ("_") and stays.
+    const std::vector<ParamID> ids = {p.idOf("Range"), p.idOf("Tape Slip"), p.idOf("Filter Amount"),
+                                      p.idOf("Power Down Curve"), p.idOf("Output Gain")};
+    const std::vector<ParamValue> saved = {0.35, 0.6, 0.25, 0.8, 0.2};
+    const std::vector<ParamValue> before = {0.9, 0.1, 0.7, 0.3, 0.9};
+    auto set = [&](const std::vector<ParamValue>& values) {
+        for (size_t i = 0; i < ids.size(); ++i)
+            ASSERT_EQ(p.vst->setParamNormalized(ids[i], values[i]), kResultOk);
+    };
+    auto expectNear = [](const std::vector<ParamValue>& actual, const std::vector<ParamValue>& expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-6) << "parameter " << i;
+    };
+    auto valuesNow = [&] {
+        std::vector<ParamValue> values;
+        for (ParamID id : ids)
+            values.push_back(p.vst->getParamNormalized(id));
+        return values;
+    };
+    set(saved);
     ASSERT_TRUE(presets->savePreset("Quiet", true));
     presets->refresh_list();
-    p.vst->setParamNormalized(gain, 0.9);
-    p.vst->setParamNormalized(range, 0.8);
+    set(before);
+    p.handler.watchValues(p.vst, ids);
     p.handler.clear();
 
     int index = -1;
@@ -114,15 +133,21 @@ TEST(Vst3Notifications, EditorLoadsRestartOnceAndTheControllerReadsTheLoadedValu
     ASSERT_GE(index, 0);
     ASSERT_TRUE(presets->loadPreset(index));
     EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
-    // Gains are the shell's own ("_") and stay; the effect's Range comes from the preset.
-    EXPECT_NEAR(p.vst->getParamNormalized(range), 0.35, 1e-6);
-    EXPECT_NEAR(p.vst->getParamNormalized(gain), 0.9, 1e-6);
+    const std::vector<ParamValue> loaded = {0.35, 0.6, 0.25, 0.8, 0.9};
+    ASSERT_EQ(p.handler.restartValues.size(), 1u);
+    expectNear(p.handler.restartValues[0], loaded);
+    expectNear(valuesNow(), loaded);
 
+    // Default Settings set the gain back as well.
     p.handler.clear();
     presets->loadDefaultPreset();
     EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
-    Zentil::ParameterProperty* rangeParameter = p.shell->getParameterProperty_automateable(static_cast<int>(range));
-    EXPECT_NEAR(p.vst->getParamNormalized(range), rangeParameter->getDefaultValue_normalized(), 1e-6);
+    std::vector<ParamValue> defaults;
+    for (ParamID id : ids)
+        defaults.push_back(p.shell->getParameterProperty_automateable(static_cast<int>(id))->getDefaultValue_normalized());
+    ASSERT_EQ(p.handler.restartValues.size(), 1u);
+    expectNear(p.handler.restartValues[0], defaults);
+    expectNear(valuesNow(), defaults);
 }
 
 // A step of the pattern is saved state but no parameter: the host's modified mark, where it offers one.

@@ -182,6 +182,12 @@ tresult ComponentHandler::endEdit(Vst::ParamID id)
 tresult ComponentHandler::restartComponent(int32 flags)
 {
     calls.push_back("restart " + std::to_string(flags));
+    if (watched_) {
+        std::vector<Vst::ParamValue> values;
+        for (Vst::ParamID id : watchedIds_)
+            values.push_back(watched_->getParamNormalized(id));
+        restartValues.push_back(values);
+    }
     return kResultOk;
 }
 
@@ -230,6 +236,13 @@ void ComponentHandler::clear()
 {
     calls.clear();
     performed.clear();
+    restartValues.clear();
+}
+
+void ComponentHandler::watchValues(Vst::IEditController* controller, std::vector<Vst::ParamID> ids)
+{
+    watched_ = controller;
+    watchedIds_ = std::move(ids);
 }
 
 tresult PlugFrame::queryInterface(const TUID iid, void** obj)

@@ -120,6 +120,9 @@ public:
     // How many calls of this text the log holds ("restart 4", "dirty 1", ...).
     int count(const std::string& call) const;
     void clear();
+    // From now on each restart also records what the controller answers for these parameters at that
+    // moment (a host re-reads them there), into restartValues.
+    void watchValues(Vst::IEditController* controller, std::vector<Vst::ParamID> ids);
 
     // "begin ID", "perform ID", "end ID", "restart FLAGS", "unit ID", "programs LIST INDEX", "dirty 0|1",
     // "open NAME", "group start", "group finish", in call order.
@@ -128,6 +131,12 @@ public:
     std::vector<Edit> performed;
     // Whether queryInterface offers IComponentHandler2.
     bool offersHandler2 = true;
+    // Per restart, the watched parameters' values in watchValues order.
+    std::vector<std::vector<Vst::ParamValue>> restartValues;
+
+private:
+    Vst::IEditController* watched_ = nullptr;
+    std::vector<Vst::ParamID> watchedIds_;
 };
 
 // A plug frame whose run loop the test steps by hand: it records registrations and fires them on request.
