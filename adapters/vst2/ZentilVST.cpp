@@ -161,8 +161,6 @@ void ZentilVST::suspend()
 
 void ZentilVST::resume()
 {
-    // Hosts expect to be asked before their time information is relied on.
-    hostSendsTime_.store(canHostDo("sendVstTimeInfo"), std::memory_order_release);
     if (driver_)
         driver_->activate();
 }

@@ -145,8 +145,6 @@ private:
     static constexpr uint64_t kNeverQueued = UINT64_MAX;
     std::atomic<uint64_t> blocksBegun_{0};
     std::vector<std::atomic<uint64_t>> queuedAtBlock_;
-    // Whether the host offers its time information (asked when processing resumes).
-    std::atomic<bool> hostSendsTime_{false};
     bool constructed_ = false;
     // State edits without a parameter (main thread): one display update at the next editor idle covers a
     // whole drag of them.

@@ -17,7 +17,8 @@ using namespace Vst2;
 
 void ZentilVST::fillHostTime(Zentil::CHostTimeInfo& time)
 {
-    const VstTimeInfo* info = hostSendsTime_.load(std::memory_order_acquire) ? getTimeInfo(0xFFFF) : nullptr;
+    // Asked of every host: one that does not answer the canDo for it may still give it.
+    const VstTimeInfo* info = getTimeInfo(0xFFFF);
     const VstTimeInfo& t = info ? *info : fallbackTime_;
     time.samplePosition = t.samplePos;
     time.ppqPosition = t.ppqPos;
@@ -292,7 +293,7 @@ void ZentilVST::CB_performEdit(int, float) {}
 
 float ZentilVST::CB_getHostTempo()
 {
-    const VstTimeInfo* info = hostSendsTime_.load(std::memory_order_acquire) ? getTimeInfo(kVstTempoValid) : nullptr;
+    const VstTimeInfo* info = getTimeInfo(kVstTempoValid);
     const double tempo = info ? info->tempo : fallbackTime_.tempo;
     return static_cast<float>(tempo > 0.0 ? tempo : 120.0);
 }

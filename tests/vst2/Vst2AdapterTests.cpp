@@ -227,6 +227,26 @@ TEST(Vst2Adapter, HostValuesTakeEffectAtOnceUnlessABlockRuns)
     EXPECT_FLOAT_EQ(host.automations()[0].value, 0.3f);
 }
 
+// The tempo the editor shows is asked of every host, before any resume too: a host that answers 0 to
+// canDo("sendVstTimeInfo") may still give time. 120 only from a host that gives none.
+TEST(Vst2Adapter, TheHostTempoIsAskedOfEveryHost)
+{
+    const struct {
+        bool answersCanDo;
+        bool givesTime;
+        float tempo;
+    } rows[] = {{true, true, 93.0f}, {false, true, 93.0f}, {true, false, 120.0f}};
+    for (const auto& row : rows) {
+        Vst2TestHost host;
+        if (!row.answersCanDo)
+            host.canDo.clear();
+        host.giveTime = row.givesTime;
+        host.time.tempo = 93.0;
+        createWith(host, listOf({fakeDescription(5, "Tempo")}));
+        EXPECT_FLOAT_EQ(adapterOf(host)->CB_getHostTempo(), row.tempo) << row.answersCanDo << row.givesTime;
+    }
+}
+
 TEST(Vst2Adapter, TheAudioThreadNeverAllocatesEvenForLongBlocks)
 {
     Vst2TestHost host;
