@@ -73,9 +73,12 @@ ZentilVST::ZentilVST(HostCallback host, const Zentil::ZentilPluginList& list, Ze
     category_ = kPlugCategUnknown;
     setInitialDelay(static_cast<int32_t>(plugin_->getOutputLatency()));
     const int automatableCount = plugin_->getParameterCount_automateable();
-    for (int i = 0; i < automatableCount; ++i)
+    queuedAtBlock_ = std::vector<std::atomic<uint64_t>>(static_cast<size_t>(std::max(automatableCount, 0)));
+    for (int i = 0; i < automatableCount; ++i) {
+        queuedAtBlock_[static_cast<size_t>(i)].store(kNeverQueued, std::memory_order_relaxed);
         if (Zentil::ParameterProperty* p = plugin_->getParameterProperty_automateable(i))
             p->AddListener(this, false);
+    }
     setUniqueID(id);
 
     stereoInputs_ = description_.stereoInputs;
@@ -158,8 +161,6 @@ void ZentilVST::suspend()
 
 void ZentilVST::resume()
 {
-    // Hosts expect to be asked before their time information is relied on.
-    hostSendsTime_.store(canHostDo("sendVstTimeInfo"), std::memory_order_release);
     if (driver_)
         driver_->activate();
 }
@@ -262,9 +263,11 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
     std::vector<char> copy(static_cast<const char*>(data), static_cast<const char*>(data) + size);
     // The loaded values are the host's own: not reported back one by one. The load's one display update
     // (CB_parameterValuesChanged) tells it of what the plug-in corrected.
-    const std::thread::id previous = loadingThread_.exchange(std::this_thread::get_id(), std::memory_order_acq_rel);
-    const bool applied = plugin_->applyDataChunk(copy.data(), size);
-    loadingThread_.store(previous, std::memory_order_release);
+    bool applied = false;
+    {
+        Vst2ThreadMarks::Scope hostValues(hostValueThreads_);
+        applied = plugin_->applyDataChunk(copy.data(), size);
+    }
     if (!applied)
         return 0;
     dropQueuedAutomation_.store(true, std::memory_order_release);

@@ -8,10 +8,13 @@
 // one display update. "I/O changed" goes out only when the latency or the channel counts really change.
 //
 // Threads: processReplacing and processEvents on the host's audio thread; setParameter and getParameter on
-// any thread; everything else on the host's main thread. Host values reach the audio thread through the
-// plug-in object's lock-free automation queue, MIDI through a lock-free ring. Echoes between host values
-// and reports to the host are told apart by the thread they run on, never by a shared unlocked flag.
+// any thread; everything else on the host's main thread. A host value set while no block runs takes effect
+// at once on the calling thread; one set while a block runs goes through the plug-in object's lock-free
+// automation queue into the next block, on its grid. MIDI goes through a lock-free ring. Echoes between
+// host values and reports to the host are told apart by the thread they run on, never by a shared
+// unlocked flag.
 
+#include "adapters/vst2/Vst2ThreadMarks.h"
 #include "framework/CNChannelBuffer.h"
 #include "framework/MidiEventQueue.h"
 #include "framework/ZentilCallback.h"
@@ -20,6 +23,7 @@
 #include "platform/vst2/AudioEffectX.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -118,8 +122,9 @@ private:
     Zentil::ParameterProperty* automatable(int32_t index) const;
     void reallocateBuffers();
     void reportToHost(int32_t index, float value);
-    bool isNotifyingHere() const { return notifyingThread_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
-    bool isLoadingHere() const { return loadingThread_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+    // The host's value, with its own reactions, on the calling thread: none of it is reported back.
+    void applyHostValue(Zentil::ParameterProperty* parameter, float value);
+    bool isBlockRunning() const { return processingThread_.load(std::memory_order_acquire) != std::thread::id(); }
     // ioChanged, once the host has the effect's record (never from inside the entry point).
     bool announceIoChange();
     void fillHostTime(Zentil::CHostTimeInfo& time);
@@ -129,14 +134,17 @@ private:
     std::unique_ptr<Zentil::ZentilOS> plugin_;
     std::unique_ptr<CZentilVST2_Editor> editorAdapter_;
     std::unique_ptr<Zentil::HostProcessDriver> driver_;
-    // The thread that is reporting a change to the host, and the thread inside a block: changes seen there
-    // are host values being applied, not edits to report.
-    std::atomic<std::thread::id> notifyingThread_{};
+    // The threads reporting a change to the host (a setParameter there is the host's echo), and the thread
+    // inside a block: changes seen there are host values being applied, not edits to report.
+    Vst2ThreadMarks notifyingThreads_;
     std::atomic<std::thread::id> processingThread_{};
-    // The thread inside a host's setChunk: the values it loads are the host's own.
-    std::atomic<std::thread::id> loadingThread_{};
-    // Whether the host offers its time information (asked when processing resumes).
-    std::atomic<bool> hostSendsTime_{false};
+    // The threads inside a host's setChunk or applying its setParameter: those values are the host's own.
+    Vst2ThreadMarks hostValueThreads_;
+    // Blocks begun so far, and per automatable parameter the count when a host value was last queued for
+    // it: a value still waiting in the queue is replaced by a newer one set at once, never lands after it.
+    static constexpr uint64_t kNeverQueued = UINT64_MAX;
+    std::atomic<uint64_t> blocksBegun_{0};
+    std::vector<std::atomic<uint64_t>> queuedAtBlock_;
     bool constructed_ = false;
     // State edits without a parameter (main thread): one display update at the next editor idle covers a
     // whole drag of them.

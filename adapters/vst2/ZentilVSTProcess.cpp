@@ -17,7 +17,8 @@ using namespace Vst2;
 
 void ZentilVST::fillHostTime(Zentil::CHostTimeInfo& time)
 {
-    const VstTimeInfo* info = hostSendsTime_.load(std::memory_order_acquire) ? getTimeInfo(0xFFFF) : nullptr;
+    // Asked of every host: one that does not answer the canDo for it may still give it.
+    const VstTimeInfo* info = getTimeInfo(0xFFFF);
     const VstTimeInfo& t = info ? *info : fallbackTime_;
     time.samplePosition = t.samplePos;
     time.ppqPosition = t.ppqPos;
@@ -53,7 +54,11 @@ void ZentilVST::processReplacing(float** inputs, float** outputs, int32_t frames
     Zentil::CHostTimeInfo time;
     fillHostTime(time);
     processingThread_.store(std::this_thread::get_id(), std::memory_order_release);
-    if (dropQueuedAutomation_.exchange(false, std::memory_order_acq_rel)) {
+    const bool dropQueued = dropQueuedAutomation_.exchange(false, std::memory_order_acq_rel);
+    // Counted after the block shows as running and before it takes the queued values.
+    if (dropQueued || frames > 0)
+        blocksBegun_.fetch_add(1, std::memory_order_acq_rel);
+    if (dropQueued) {
         // Values queued before an accepted chunk must not override it.
         plugin_->prepareSyncParameterSet(time, 1);
         plugin_->clearSyncSetEvents();
@@ -120,12 +125,30 @@ void ZentilVST::setParameter(int32_t index, float value)
 {
     Zentil::ParameterProperty* p = automatable(index);
     // A host answering our own report from inside the automate call echoes it: ignore.
-    if (!p || isNotifyingHere())
+    if (!p || notifyingThreads_.isMarkedHere() || static_cast<size_t>(index) >= queuedAtBlock_.size())
         return;
-    if (plugin_->getAutomationSyncResoltution() != Zentil::kAutomationSyncOff)
+    std::atomic<uint64_t>& queuedAt = queuedAtBlock_[static_cast<size_t>(index)];
+    // Read before looking for a running block: a block counted after this read is seen running, or has
+    // taken what was queued before it.
+    const uint64_t begun = blocksBegun_.load(std::memory_order_acquire);
+    if (plugin_->getAutomationSyncResoltution() != Zentil::kAutomationSyncOff && isBlockRunning()) {
+        // Sample-accurate: the next block applies it on its grid.
         plugin_->addSyncParameterSetEvent(p, value, 0);
-    else
-        p->setValue_Normalized(this, value); // at once; the origin keeps us from reporting it back
+        queuedAt.store(blocksBegun_.load(std::memory_order_acquire), std::memory_order_release);
+        return;
+    }
+    // No block runs: the value takes effect now, so getParameter and the editor show it. A value queued
+    // during a block since may still wait in the queue: this one replaces it there.
+    const uint64_t queued = queuedAt.load(std::memory_order_acquire);
+    if (queued != kNeverQueued && queued >= begun)
+        plugin_->addSyncParameterSetEvent(p, value, 0);
+    applyHostValue(p, value);
+}
+
+void ZentilVST::applyHostValue(Zentil::ParameterProperty* p, float value)
+{
+    Vst2ThreadMarks::Scope hostValue(hostValueThreads_);
+    p->setValue_Normalized(this, value);
 }
 
 float ZentilVST::getParameter(int32_t index)
@@ -170,8 +193,10 @@ bool ZentilVST::getParameterProperties(int32_t index, VstParameterProperties* pr
 
 void ZentilVST::parameterChanged(Zentil::ParameterProperty* p)
 {
-    // Inside a block the only changes are host values being applied; inside setChunk, the host's state.
-    if (processingThread_.load(std::memory_order_acquire) == std::this_thread::get_id() || isLoadingHere())
+    // Inside a block the only changes are host values being applied; inside setChunk and setParameter, the
+    // host's own values and the plug-in's reactions to them.
+    if (processingThread_.load(std::memory_order_acquire) == std::this_thread::get_id() ||
+        hostValueThreads_.isMarkedHere())
         return;
     if (!p || !p->isAutomateable() || p->getAutomationIndex() < 0)
         return;
@@ -182,9 +207,8 @@ void ZentilVST::reportToHost(int32_t index, float value)
 {
     if (!hasHost())
         return;
-    const std::thread::id previous = notifyingThread_.exchange(std::this_thread::get_id(), std::memory_order_acq_rel);
+    Vst2ThreadMarks::Scope notifying(notifyingThreads_);
     hostAutomate(index, value);
-    notifyingThread_.store(previous, std::memory_order_release);
 }
 
 // ---- calls of the plug-in object ----------------------------------------------------------------------
@@ -269,7 +293,7 @@ void ZentilVST::CB_performEdit(int, float) {}
 
 float ZentilVST::CB_getHostTempo()
 {
-    const VstTimeInfo* info = hostSendsTime_.load(std::memory_order_acquire) ? getTimeInfo(kVstTempoValid) : nullptr;
+    const VstTimeInfo* info = getTimeInfo(kVstTempoValid);
     const double tempo = info ? info->tempo : fallbackTime_.tempo;
     return static_cast<float>(tempo > 0.0 ? tempo : 120.0);
 }

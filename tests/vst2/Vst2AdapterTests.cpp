@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace Vst2;
 using namespace Vst2Test;
@@ -174,25 +175,76 @@ TEST(Vst2Adapter, EditsAreReportedOnceAndTheHostsEchoIsIgnored)
     EXPECT_GE(echoes, 1);
 }
 
-TEST(Vst2Adapter, HostValuesAreAppliedAtOnceWithSyncOffAndInTheNextBlockWithSyncOn)
+// A host value set while no block runs takes effect at once, sync or not: getParameter returns it before
+// any audio. One set while a block runs (here from inside it) waits for the next block. A newer value set at
+// once replaces one still waiting, so the older never lands after it; an edit made after a host value set at
+// once is not undone by the next block. Host values are never reported back; the edit is.
+TEST(Vst2Adapter, HostValuesTakeEffectAtOnceUnlessABlockRuns)
 {
     Vst2TestHost host;
     createWith(host, listOf({fakeDescription(5, "Sync")}));
     host.start(44100.0f, 128);
-    Zentil::ZentilOS* plugin = adapterOf(host)->getPlugin();
+    auto* fake = static_cast<FakePlugin*>(adapterOf(host)->getPlugin());
     TestSupport::SyncResolutionGuard restore;
+    Block block(128);
+    auto run = [&](std::function<void()> inside = nullptr) {
+        fake->onBlock = std::move(inside);
+        host.process(block.in, block.out, 128);
+        fake->onBlock = nullptr;
+    };
 
-    plugin->setAutomationSyncResolution(Zentil::kAutomationSyncOff);
+    fake->setAutomationSyncResolution(Zentil::kAutomationSyncOff);
     host.setParameter(1, 0.5f);
     EXPECT_FLOAT_EQ(host.getParameter(1), 0.5f);
 
-    plugin->setAutomationSyncResolution(Zentil::kAutomationSync16);
+    fake->setAutomationSyncResolution(Zentil::kAutomationSync16);
     host.setParameter(1, 0.75f);
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.5f);
-    Block block(128);
-    host.process(block.in, block.out, 128);
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f) << "set at once with sync on";
+    run();
     EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f);
-    EXPECT_TRUE(host.automations().empty());
+
+    float insideBlock = -1.0f;
+    run([&] {
+        host.setParameter(1, 0.25f);
+        insideBlock = host.getParameter(1);
+    });
+    EXPECT_FLOAT_EQ(insideBlock, 0.75f);
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f) << "queued for the next block";
+    run();
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.25f);
+
+    run([&] { host.setParameter(1, 0.4f); });
+    host.setParameter(1, 0.9f);
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.9f);
+    run();
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.9f) << "the value queued before came after the newer one";
+
+    host.setParameter(1, 0.6f);
+    fake->getParameterProperty_automateable(1)->setValue_Normalized(0.3f);
+    run();
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.3f) << "the next block undid the edit";
+    ASSERT_EQ(host.automations().size(), 1u) << host.callLog();
+    EXPECT_FLOAT_EQ(host.automations()[0].value, 0.3f);
+}
+
+// The tempo the editor shows is asked of every host, before any resume too: a host that answers 0 to
+// canDo("sendVstTimeInfo") may still give time. 120 only from a host that gives none.
+TEST(Vst2Adapter, TheHostTempoIsAskedOfEveryHost)
+{
+    const struct {
+        bool answersCanDo;
+        bool givesTime;
+        float tempo;
+    } rows[] = {{true, true, 93.0f}, {false, true, 93.0f}, {true, false, 120.0f}};
+    for (const auto& row : rows) {
+        Vst2TestHost host;
+        if (!row.answersCanDo)
+            host.canDo.clear();
+        host.giveTime = row.givesTime;
+        host.time.tempo = 93.0;
+        createWith(host, listOf({fakeDescription(5, "Tempo")}));
+        EXPECT_FLOAT_EQ(adapterOf(host)->CB_getHostTempo(), row.tempo) << row.answersCanDo << row.givesTime;
+    }
 }
 
 TEST(Vst2Adapter, TheAudioThreadNeverAllocatesEvenForLongBlocks)

@@ -3,12 +3,18 @@
 #include "adapters/vst2/ZentilVST.h"
 #include "framework/ZentilOS.h"
 #include "framework/params/ParameterProperty.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/StateGuards.h"
+#include "tests/support/StopAndJoin.h"
 #include "tests/vst2/Vst2TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace Vst2;
@@ -17,6 +23,29 @@ using namespace Vst2Test;
 namespace {
 
 TestSupport::PrivateHome gHome;
+
+// Waits for the other thread; false only after a hang (seconds).
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+int32_t indexOf(Vst2TestHost& host, const char* longName)
+{
+    for (int32_t i = 0; i < host.effect()->numParams; ++i) {
+        VstParameterProperties props{};
+        host.dispatch(effGetParameterProperties, i, 0, &props);
+        if (!std::strcmp(props.label, longName))
+            return i;
+    }
+    return -1;
+}
 
 TEST(Vst2Threads, AutomationEditsAndBlocksRunTogether)
 {
@@ -60,6 +89,98 @@ TEST(Vst2Threads, AutomationEditsAndBlocksRunTogether)
     audio.join();
     automation.join();
     EXPECT_FALSE(host.automations().empty());
+}
+
+// A value a host thread sets while the audio thread is inside a block waits for the next block, on the
+// automation grid, instead of changing the parameter in the middle of this one.
+TEST(Vst2Threads, AValueSetWhileABlockRunsWaitsForTheNextBlock)
+{
+    TestSupport::SyncResolutionGuard restore;
+    Zentil::gAutomationSync.store(Zentil::kAutomationSync16);
+    Zentil::ZentilPluginList list;
+    Zentil::ZentilFX_Description entry = fakeDescription(7, "Threads");
+    list.push_back(entry);
+    Vst2TestHost host;
+    host.useEntry([list](HostCallback callback) { return (new ZentilVST(callback, list, &createFake))->getAeffect(); });
+    ASSERT_NE(host.create(), nullptr);
+    host.start(44100.0f, 128);
+    auto* fake = static_cast<FakePlugin*>(static_cast<ZentilVST*>(AudioEffectX::fromAeffect(host.effect()))->getPlugin());
+    ASSERT_FLOAT_EQ(host.getParameter(1), 0.0f);
+
+    // 1: the audio thread is inside the block; 2: the host thread has set and read the value.
+    std::atomic<int> stage{0};
+    fake->onBlock = [&] {
+        stage.store(1);
+        waitFor([&] { return stage.load() == 2; });
+    };
+    std::thread audio([&] {
+        Block block(128);
+        host.process(block.in, block.out, 128);
+    });
+    const bool inside = waitFor([&] { return stage.load() == 1; });
+    host.setParameter(1, 0.8f);
+    const float duringBlock = host.getParameter(1);
+    stage.store(2);
+    audio.join();
+    fake->onBlock = nullptr;
+    ASSERT_TRUE(inside);
+    EXPECT_FLOAT_EQ(duringBlock, 0.0f);
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.0f);
+
+    Block block(128);
+    host.process(block.in, block.out, 128);
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.8f);
+}
+
+// A host's user-interface thread sets a value over and over while its audio thread runs blocks and sets
+// another value between them, as automation does, with sync on. The audio thread never allocates, nothing
+// is reported back, and each parameter ends on the last value set, whichever way each value went.
+TEST(Vst2Threads, HostValuesFromAnyThreadEndOnTheLastOneSet)
+{
+    TestSupport::SyncResolutionGuard restore;
+    Zentil::gAutomationSync.store(Zentil::kAutomationSync16);
+    Vst2TestHost host;
+    host.useEntry(&createZentilVST);
+    ASSERT_NE(host.create(), nullptr);
+    host.start(44100.0f, 64);
+    const int32_t gain = indexOf(host, "Output Gain");
+    const int32_t length = indexOf(host, "Power Down Length");
+    ASSERT_GE(gain, 0);
+    ASSERT_GE(length, 0);
+    Block block(64);
+    host.process(block.in, block.out, 64); // the first block may settle lazily built state
+    host.clearRecords();
+
+    std::atomic<bool> done{false};
+    std::atomic<float> lastFromUi{-1.0f};
+    std::thread ui([&] {
+        for (int i = 0; !done.load(); ++i) {
+            const float v = float(i % 1000) / 1000.0f;
+            host.setParameter(gain, v);
+            lastFromUi.store(v);
+        }
+    });
+    TestSupport::StopAndJoin stopUi(done, ui);
+    ASSERT_TRUE(waitFor([&] { return lastFromUi.load() >= 0.0f; }));
+
+    float lastFromAudio = 0.0f;
+    TestSupport::armAllocationCounter();
+    for (int b = 0; b < 2000; ++b) {
+        lastFromAudio = float(b % 97) / 97.0f;
+        host.setParameter(length, lastFromAudio);
+        host.time.samplePos = 64.0 * b;
+        host.process(block.in, block.out, 64);
+    }
+    const size_t allocations = TestSupport::disarmAllocationCounter();
+    done.store(true);
+    ui.join();
+    // A value the last block did not take yet.
+    host.process(block.in, block.out, 64);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_NEAR(host.getParameter(gain), lastFromUi.load(), 1e-5f);
+    EXPECT_NEAR(host.getParameter(length), lastFromAudio, 1e-5f);
+    EXPECT_TRUE(host.automations().empty()) << host.callLog();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The adapter on the real plug-in object with its editor open on the headless frame, as a VST 2 host sees
-// it in the test host's record of calls: edits reported once, the toolkit's timers and fades run from the
-// host's idle calls, and the display-text fitting.
+// it in the test host's record of calls: edits reported once, host values shown without audio, the
+// toolkit's timers and fades run from the host's idle calls, and the display-text fitting.
 #include "adapters/vst2/Vst2ParameterText.h"
 #include "adapters/vst2/ZentilVST.h"
 #include "editor/CFXVorlaneEditor.h"
@@ -14,6 +14,7 @@
 #include "gui/views/IFrame.h"
 #include "platform/eventloop/EventLoop.h"
 #include "platform/ticks/TickCount.h"
+#include "tests/support/StateGuards.h"
 #include "tests/vst2/Vst2TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +60,11 @@ struct RealPlugin {
     Ambri::CFXVorlaneEditor* panel = nullptr;
 };
 
+// The toolkit's clock in 60 Hz ticks, moved by the test.
 std::atomic<uint32_t> gTicks{0};
-uint32_t nextTick()
+uint32_t readTicks()
 {
-    return gTicks.fetch_add(1) + 1;
+    return gTicks.load();
 }
 
 } // namespace
@@ -112,38 +114,64 @@ TEST(Vst2HostCalls, PatternEditsReachTheHostAsOneDisplayUpdatePerIdle)
     EXPECT_EQ(p.host.count(audioMasterAutomate), 0);
 }
 
-// Under VST 2 the host's idle call is all the time the editor gets: the toolkit's timers fire from it, and
-// the STOP button's fade reaches its end.
+// A host value set while no audio runs shows in the editor at once, with automation sync on too: the STOP
+// button lights at the host's 1 and goes dark at its 0, and nothing goes back to the host.
+TEST(Vst2HostCalls, HostValuesShowInTheEditorWithoutAudio)
+{
+    TestSupport::SyncResolutionGuard restore;
+    Zentil::gAutomationSync.store(Zentil::kAutomationSync16);
+    RealPlugin p;
+    const int32_t stop = p.stopIndex();
+    Ambri::CStopButton* button = p.panel->getStopButton();
+    for (float v : {1.0f, 0.0f}) {
+        p.host.setParameter(stop, v);
+        p.host.dispatch(effEditIdle);
+        EXPECT_EQ(button->getState(), v > 0.5f) << v;
+        EXPECT_EQ(p.host.getParameter(stop), v);
+    }
+    EXPECT_EQ(p.host.count(audioMasterAutomate), 0) << p.host.callLog();
+}
+
+// Under VST 2 the host's idle call is all the time the editor gets: each idle call runs the toolkit's timers
+// that are due (a 15 ms timer, idle calls 16 ms apart: one firing each), and the STOP button's fade runs on
+// them. The toolkit's clock moves one tick (1/60 s) per firing here, so the fade can only reach its end if
+// the timers ran.
 TEST(Vst2HostCalls, ToolkitTimersAndFadesRunFromTheHostsIdleCalls)
 {
     struct Counter : Ambri::CTimerObject {
-        void onTimer(int32_t) override { ++calls; }
+        void onTimer(int32_t) override
+        {
+            ++calls;
+            gTicks.fetch_add(1);
+        }
         int calls = 0;
+    };
+    struct LoopClock {
+        explicit LoopClock(Platform::EventLoopClock* clock) : before(loop.getClock()) { loop.setClock(clock); }
+        ~LoopClock() { loop.setClock(before); }
+        Platform::EventLoop& loop = Platform::GetCurrentEventLoop();
+        Platform::EventLoopClock* before;
     };
     RealPlugin p;
     Platform::ManualClock clock(1000);
-    Platform::EventLoop& loop = Platform::GetCurrentEventLoop();
-    Platform::EventLoopClock* before = loop.getClock();
-    loop.setClock(&clock);
+    LoopClock useClock(&clock);
     gTicks.store(Platform::TickCount());
-    Platform::setTickSource(&nextTick);
+    TestSupport::TickSourceGuard ticks(&readTicks);
 
     Counter counter;
     Ambri::RegisterTimerObject(&counter, 15, false);
     Ambri::CStopButton* stop = p.panel->getStopButton();
     p.mouse(stop, true);
     ASSERT_TRUE(stop->getState());
+    EXPECT_LT(stop->getFadeAlpha(), 255.0f) << "a fade with nowhere to go proves nothing";
     for (int i = 0; i < 20; ++i) {
         clock.advance(16);
         p.host.dispatch(effEditIdle);
     }
-    EXPECT_GE(counter.calls, 10);
+    EXPECT_EQ(counter.calls, 20);
     EXPECT_EQ(stop->getFadeAlpha(), 255.0f);
     p.mouse(stop, false);
-
     Ambri::RemoveTimerObject(&counter);
-    Platform::setTickSource(nullptr);
-    loop.setClock(before);
 }
 
 TEST(Vst2ParameterText, LongNumbersLoseDecimalsNotDigits)

@@ -1,13 +1,18 @@
 // What VST 2 hosts expect of the built module, read from the test host's record of every call the plug-in
-// made: texts a generic host shows, "I/O changed" only for real changes, time information only from hosts
-// that offer it, programs the list has, and one display update per load.
+// made: texts a generic host shows, "I/O changed" only for real changes, time information from every host
+// that gives it, programs the list has, and one display update per load.
+#include "framework/AudioBusInformation.h"
+#include "framework/HostProcessDriver.h"
+#include "tests/support/SequencerState.h"
 #include "tests/vst2/Vst2TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace Vst2;
 using namespace Vst2Test;
@@ -139,29 +144,87 @@ TEST(Vst2ModuleHost, IoChangedGoesOutOnlyWhenTheLatencyChanges)
     EXPECT_EQ(m.host.count(audioMasterIOChanged), 1) << m.host.callLog();
 }
 
-// Time information is asked for only after the host said it sends it.
-TEST(Vst2ModuleHost, TimeInfoComesOnlyFromHostsThatOfferIt)
+// Every host is asked for its time: one that does not implement canDo("sendVstTimeInfo") answers 0 and
+// still gives it. The sequencer (on, every other step stopping the tape) then runs on the host's tempo and
+// position, before the first resume too, and sounds as the plug-in driven directly with that time; only a
+// host that gives none leaves it on 120 BPM with the transport stopped.
+TEST(Vst2ModuleHost, TheHostsTimeIsTakenWhetherOrNotItAnswersTheCanDo)
 {
-    for (bool offers : {true, false}) {
+    constexpr int kBlock = 256, kBlocks = 24;
+    constexpr double kRate = 44100.0, kTempo = 480.0;
+    const std::vector<char> sequenced = TestSupport::sequencerState();
+    ASSERT_FALSE(sequenced.empty());
+    const struct {
+        const char* host;
+        bool answersCanDo;
+        bool givesTime;
+        bool resumes;
+    } rows[] = {
+        {"answers the canDo, gives time", true, true, true},
+        {"answers 0 to the canDo, gives time", false, true, true},
+        {"answers 0 to the canDo, gives time, never resumes", false, true, false},
+        {"answers the canDo, gives no time", true, false, true},
+    };
+    std::vector<std::vector<float>> outputs;
+    for (const auto& row : rows) {
         Module m;
         ASSERT_TRUE(m.loaded);
-        if (!offers)
+        if (!row.answersCanDo)
             m.host.canDo.clear();
-        m.host.start(44100.0f, 256);
-        m.run(2);
-        const std::vector<Vst2TestHost::Call> calls = m.host.calls();
-        size_t asked = calls.size(), firstTime = calls.size();
-        for (size_t i = 0; i < calls.size(); ++i) {
-            if (calls[i].opcode == audioMasterCanDo && calls[i].text == "sendVstTimeInfo" && asked == calls.size())
-                asked = i;
-            if (calls[i].opcode == audioMasterGetTime && firstTime == calls.size())
-                firstTime = i;
+        m.host.giveTime = row.givesTime;
+        m.host.time.tempo = kTempo;
+        m.host.dispatch(effOpen);
+        m.host.dispatch(effSetSampleRate, 0, 0, nullptr, float(kRate));
+        m.host.dispatch(effSetBlockSize, 0, kBlock);
+        if (row.resumes)
+            m.host.dispatch(effMainsChanged, 0, 1);
+        std::vector<char> state = sequenced;
+        ASSERT_EQ(m.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(state.size()), state.data()),
+                  static_cast<intptr_t>(state.size()));
+
+        std::unique_ptr<Zentil::ZentilOS> direct(createZentilInstance(nullptr, 0));
+        ASSERT_TRUE(direct->applyDataChunk(sequenced.data(), long(sequenced.size())));
+        Zentil::HostProcessDriver driver(*direct);
+        ASSERT_TRUE(driver.setup(kRate, kBlock));
+        driver.activate();
+
+        std::vector<float> heard;
+        for (int b = 0; b < kBlocks; ++b) {
+            Block block(kBlock);
+            for (int i = 0; i < kBlock; ++i) {
+                block.l[size_t(i)] = 0.5f * std::sin(0.03f * float(b * kBlock + i));
+                block.r[size_t(i)] = 0.4f * std::cos(0.021f * float(b * kBlock + i));
+            }
+            m.host.time.samplePos = double(b) * kBlock;
+            m.host.time.ppqPos = m.host.time.samplePos * kTempo / (60.0 * kRate);
+            m.host.process(block.in, block.out, kBlock);
+
+            std::vector<float> refL(kBlock), refR(kBlock);
+            float* out[2] = {refL.data(), refR.data()};
+            Zentil::AudioBusInformation bus(block.in, 1, out, 1, kBlock);
+            if (row.givesTime) {
+                bus.time.tempo = float(kTempo);
+                bus.time.playing = true;
+                bus.time.samplePosition = m.host.time.samplePos;
+                bus.time.ppqPosition = m.host.time.ppqPos;
+            } else {
+                bus.time.tempo = 120.0f;
+            }
+            driver.process(bus);
+            for (int i = 0; i < kBlock; ++i) {
+                ASSERT_NEAR(block.outL[size_t(i)], refL[size_t(i)], 1e-6f) << row.host << ", block " << b << ": " << i;
+                ASSERT_NEAR(block.outR[size_t(i)], refR[size_t(i)], 1e-6f) << row.host << ", block " << b << ": " << i;
+            }
+            heard.insert(heard.end(), block.outL.begin(), block.outL.end());
         }
-        ASSERT_LT(asked, calls.size()) << m.host.callLog();
-        if (offers)
-            EXPECT_LT(asked, firstTime) << m.host.callLog();
-        EXPECT_EQ(m.host.count(audioMasterGetTime) > 0, offers) << m.host.callLog();
+        EXPECT_GT(m.host.count(audioMasterGetTime), 0) << row.host;
+        outputs.push_back(heard);
     }
+    // The steps stopped the tape: the host's time made a difference.
+    float difference = 0.0f;
+    for (size_t i = 0; i < outputs[1].size(); ++i)
+        difference = std::max(difference, std::fabs(outputs[1][i] - outputs[3][i]));
+    EXPECT_GT(difference, 0.1f);
 }
 
 TEST(Vst2ModuleHost, ProgramsPastTheListAreRefused)

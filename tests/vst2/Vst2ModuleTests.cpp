@@ -173,12 +173,17 @@ TEST_F(Vst2Module, HostAutomationReachesTheParameterWithoutEchoAndEditsAreReport
 {
     host.start(44100.0f, 256);
     const int32_t output = paramIndex("Output Gain");
+    const int32_t sequencer = paramIndex("Sequencer On/Off");
     ASSERT_GE(output, 0);
+    ASSERT_GE(sequencer, 0);
     host.clearRecords();
     host.setParameter(output, 0.25f);
+    // Switching the sequencer off sets Stop to 0 again: the plug-in's reaction to a host value is the
+    // host's own too.
+    host.setParameter(sequencer, 0.0f);
     run(4);
     EXPECT_NEAR(host.getParameter(output), 0.25f, 1e-6f);
-    EXPECT_TRUE(host.automations().empty());
+    EXPECT_TRUE(host.automations().empty()) << host.callLog();
 
     // A host that answers a report with setParameter of its own is not looped back.
     host.onAutomate = [&](int32_t index, float) { host.setParameter(index, 0.9f); };

@@ -11,6 +11,7 @@
 #include "tests/support/PrivateHome.h"
 #include "tools/vst2_testhost/Vst2TestHost.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ struct Block {
     }
 };
 
-// A plug-in object with two parameters of very long texts that records the MIDI it is handed.
+// A plug-in object with two parameters of very long texts that records the MIDI it is handed and lets a test
+// act inside a block.
 class FakePlugin : public Zentil::ZentilOS {
 public:
     explicit FakePlugin(Zentil::ZentilCallback* callback) : ZentilOS(callback)
@@ -64,10 +66,17 @@ public:
             if (midi.size() < midi.capacity())
                 midi.push_back(e);
     }
-    void processAudio(Zentil::AudioBusInformation&) override { ++blocks; }
+    void processAudio(Zentil::AudioBusInformation&) override
+    {
+        ++blocks;
+        if (onBlock)
+            onBlock();
+    }
 
     std::vector<Zentil::ZentilMidiEvent> midi;
     int blocks = 0;
+    // Called inside each block, on the audio thread.
+    std::function<void()> onBlock;
 
 private:
     std::unique_ptr<Zentil::ParameterProperty> params_[2];

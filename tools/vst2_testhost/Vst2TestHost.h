@@ -67,7 +67,7 @@ public:
     std::string vendor = "Test Host Vendor";
     std::string product = "vst2 test host";
     intptr_t vendorVersion = 1000;
-    // What canDo answers 1 to; hosts that give time information say so.
+    // What canDo answers 1 to. Many hosts that give time information say so; some give it all the same.
     std::vector<std::string> canDo{"sendVstTimeInfo"};
     bool giveTime = true;
     Vst2::VstTimeInfo time{};
