@@ -3,6 +3,7 @@
 #include "framework/params/ParameterProperty.h"
 #include "platform/vst3/Vst3Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -52,6 +53,8 @@ bool ZentilVST3Parameter::setNormalized(ParamValue value)
         return true;
     if (std::isnan(value))
         return false;
+    // Read back as the parameter holds it: a host sending 1.5 finds 1, not its own out-of-range value.
+    value = std::min(1.0, std::max(0.0, value));
     property_->setValue_Normalized(this, static_cast<float>(value));
     storeNormalized(value);
     return true;

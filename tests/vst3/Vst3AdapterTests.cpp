@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -291,6 +292,28 @@ TEST(Vst3Adapter, ControllerValuesTakeEffectAtOnceExceptDuringADrag)
     EXPECT_FLOAT_EQ(a.plugin->level.getCurrentValue(), 0.9f);
     // The host is told nothing of a value it set itself.
     EXPECT_EQ(a.handler.calls, (std::vector<std::string>{"begin 0", "end 0"}));
+}
+
+// What a host reads back after sending a value outside 0...1: refused when it is no number, else the end it lies
+// beyond, as the parameter holds it.
+TEST(Vst3Adapter, HostValuesOutsideTheRangeAreRefusedOrHeldAtItsEnds)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double sent;
+        tresult result;
+        double readBack;
+    } rows[] = {
+        {std::nan(""), kInvalidArgument, 0.3}, {inf, kInvalidArgument, 0.3}, {-inf, kInvalidArgument, 0.3},
+        {1.5, kResultOk, 1.0},                 {-0.5, kResultOk, 0.0},       {0.7, kResultOk, 0.7},
+    };
+    for (const auto& row : rows) {
+        Adapter a;
+        ASSERT_EQ(a.vst->setParamNormalized(0, 0.3), kResultOk);
+        EXPECT_EQ(a.vst->setParamNormalized(0, row.sent), row.result) << row.sent;
+        EXPECT_NEAR(a.vst->getParamNormalized(0), row.readBack, 1e-6) << row.sent;
+        EXPECT_NEAR(a.plugin->level.getCurrentValue(), row.readBack, 1e-6) << row.sent;
+    }
 }
 
 // The plug-in object's own change reports: new values as one restart, modified state as the second handler's
