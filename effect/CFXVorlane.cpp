@@ -144,10 +144,11 @@ void CFXVorlane::parameterChanged(Zentil::ParameterProperty* parameter)
     mPostedValue[number].store(v, kRelaxed);
     mPostedMask.fetch_or(1u << number, std::memory_order_release);
 
-    if (number == kVorSeqOnOff && !(v > 0.5f)) {
+    if (number == kVorSeqOnOff && !(v > 0.5f) && !mRestoringState.load(std::memory_order_acquire)) {
         // Switching the sequencer off releases a stop it holds by setting Stop to 0 again (which also
         // lights the panel's button off). A Stop that is on stays on: the sequencer never overrides
-        // it, and a restored Stop of 1 survives whatever order the reactions run in.
+        // it, and a restored Stop of 1 survives whatever order the reactions run in. A state load
+        // keeps the saved Stop: it resets the engine and hands Stop on, which releases the stop too.
         Zentil::ParameterProperty* stop = mParams[kVorStop];
         if (stop && !(stop->getCurrentValue() > 0.5f))
             stop->setValue_Normalized(0.0f);

@@ -130,6 +130,8 @@ private:
     std::atomic<int> mSincTaps{16};
     std::atomic<bool> mFilterResetPending{false};
     std::atomic<float> mDisplayTempo{120.0f};
+    // Set while a loaded state's values reach the listeners: the loaded Stop value is kept as saved.
+    std::atomic<bool> mRestoringState{false};
 
     CParameterProperty* mPowerDownLength = nullptr;
     CParameterProperty* mPowerUpLength = nullptr;

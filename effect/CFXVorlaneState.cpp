@@ -126,7 +126,9 @@ bool CFXVorlane::applyDataChunk(const char* chunk, long length)
 
     resetEngine();
     // Every listener hears the loaded values once; the engine takes them at once, from the reset state.
+    mRestoringState.store(true, std::memory_order_release);
     mPropertyManager.endSetProgram();
+    mRestoringState.store(false, std::memory_order_release);
     applyPendingChanges();
 
     IVorlanePanel* panel = getPanel();

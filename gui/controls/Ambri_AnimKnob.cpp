@@ -216,7 +216,8 @@ CMouseEventResult Ambri_AnimKnob::onMouseDown(CPoint& where, const long& buttons
         return kMouseHandledNoTracking;
     }
     // The gesture opens with the first change (onMouseMoved): a click or double-click that moves nothing
-    // sends the host no empty gesture. The press still takes the focus.
+    // sends the host no empty gesture (spring back opens one at the release). The press still takes the
+    // focus.
     if (!continuing && frame_)
         frame_->setFocusView(this);
     firstDragPoint_ = where;
@@ -273,13 +274,21 @@ CMouseEventResult Ambri_AnimKnob::onMouseMoved(CPoint& where, const long& button
 
 CMouseEventResult Ambri_AnimKnob::onMouseUp(CPoint& where, const long& buttons)
 {
-    if (isEditing()) {
-        if (springBack_ && getAttachedProperty()) {
-            getAttachedProperty()->setValueToDefault();
-            performEdit(getAttachedProperty());
-        }
-        endEdit();
+    Zentil::ParameterProperty* p = getAttachedProperty();
+    // Spring back writes the default on every release, also after a click that moved nothing and so
+    // opened no gesture yet.
+    const bool springBack = springBack_ && p && pressed_;
+    if (springBack) {
+        if (!isEditing())
+            beginEdit();
+        p->setValueToDefault();
+        performEdit(p);
     }
+    if (isEditing())
+        endEdit();
+    // The dial ignored its parameter while the gesture was open: it shows the default now.
+    if (springBack)
+        parameterChanged(p);
     const CRect& r = size_;
     if (!(r.left <= where.x && where.x <= r.right && r.top <= where.y && where.y <= r.bottom))
         onMouseExited(where, buttons);

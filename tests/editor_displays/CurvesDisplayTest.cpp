@@ -4,6 +4,7 @@
 #include "ControlHarness.h"
 #include "DisplayGolden.h"
 #include "DisplayImages.h"
+#include "FixedSignalScope.h"
 
 #include "editor/Ambri_MiniDial.h"
 #include "editor/CCurvesDisplay.h"
@@ -411,4 +412,29 @@ TEST(CurvesDisplayPicture, MatchesReviewedImage)
     h.frame->setDirty(true);
     h.idle();
     DisplayTest::compareWithGolden("curves_display", h.pixels(), 355, 120, h.stride());
+
+    // What the picture stands for, from the parameters alone. The pitch curve runs from 0% at (30, 26) to
+    // the Range of 80% at the right, (351, 95 - 0.2 x 69), bent by the Power Down Curve -0.4 (x 10) as
+    // 5u / (1 + 4u): steep at first, flat towards the end.
+    const TestSupport::Picture picture{h.pixels(), h.stride()};
+    auto curveAt = [](double u) { return CPoint(30 + 321 * u, 26 + 55.2 * 5 * u / (1 + 4 * u)); };
+    auto isCurve = [](const uint8_t* p) { return p[2] > 120 && p[1] > 110 && p[0] < 100; };
+    auto isRed = [](const uint8_t* p) { return p[2] > 200 && p[1] < 90 && p[0] < 90; };
+    for (const double u : {0.1, 0.3, 0.7, 0.9}) {
+        const CPoint q = curveAt(u);
+        const int x = int(q.x), y = int(q.y);
+        EXPECT_GE(TestSupport::countPixels(picture, x, y - 1, x + 1, y + 2, isCurve), 1) << "on the curve at " << u;
+        EXPECT_FALSE(isCurve(picture.at(x, y - 8))) << "above the curve at " << u;
+    }
+    // The handle at the curve's end; the envelope marker, red and nowhere else, half way along.
+    EXPECT_TRUE(isCurve(picture.at(350, 81)));
+    const CPoint marker = curveAt(0.5);
+    const int mx = int(marker.x), my = int(marker.y);
+    EXPECT_TRUE(isRed(picture.at(mx, my)));
+    const int red = TestSupport::countPixels(picture, mx - 6, my - 6, mx + 7, my + 7, isRed);
+    EXPECT_GE(red, 20);
+    EXPECT_EQ(TestSupport::countPixels(picture, 0, 0, 355, 120, isRed), red);
+    // The scope behind it shows the last 1763 ms (zoom 0.65) in the band area (30, 24) ... (352, 97).
+    const uint8_t background[3] = {24, 26, 40};
+    DisplayTest::expectFixedSignalScope(picture, 30, 24, 352, 97, 2.0f, 1763.0f, background, false);
 }

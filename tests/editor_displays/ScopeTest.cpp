@@ -3,6 +3,7 @@
 #include "ControlHarness.h"
 #include "DisplayGolden.h"
 #include "DisplayImages.h"
+#include "FixedSignalScope.h"
 
 #include "editor/CCurvesDisplayScopeRenderer.h"
 
@@ -76,6 +77,10 @@ TEST(ScopeView, MatchesReviewedImage)
     s.h.frame->setDirty(true);
     s.h.idle();
     DisplayTest::compareWithGolden("scope_1763ms", s.h.pixels(), 355, 120, s.h.stride());
+    // What the picture stands for, from the signal alone: the band area is the view less its label strip.
+    const uint8_t background[3] = {24, 26, 40};
+    DisplayTest::expectFixedSignalScope({s.h.pixels(), s.h.stride()}, 30, 16, 352, 89, 2.0f, 1763.0f, background,
+                                        true);
 }
 
 TEST(ScopeView, BusyLockDrawsThePreviousPoints)

@@ -232,6 +232,62 @@ TEST(VorlaneEffect, RestoredStopStartsAPowerDownWhateverTheReactionOrder)
     EXPECT_EQ(fx.getParameterProperty(kVorStop)->getCurrentValue(), 1.0f);
 }
 
+// A state load gives back the saved Stop value whatever the saved sequencer switch, into a fresh effect
+// and into one whose sequencer holds a stop; the held stop is released unless the saved Stop is on.
+TEST(VorlaneEffect, StateLoadGivesBackTheSavedStop)
+{
+    struct Case {
+        bool sequencerOn;
+        float stop;
+    };
+    const Case cases[] = {{false, 0.39f}, {false, 0.0f}, {false, 1.0f}, {true, 0.39f}, {true, 0.0f}, {true, 1.0f}};
+    std::vector<float> ramp(8000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = 0.1f + 0.8f * float(i) / float(ramp.size());
+    for (const Case& c : cases) {
+        CFXVorlane source;
+        setParam(source, kVorSeqOnOff, c.sequencerOn ? 1.0f : 0.0f);
+        setParam(source, kVorStop, c.stop);
+        setParam(source, kVorRange, 0.3f);
+        char* chunk = nullptr;
+        long length = 0;
+        source.getDataChunk(&chunk, length);
+        ASSERT_GT(length, 0);
+        const std::vector<char> saved(chunk, chunk + length);
+
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "sequencer " << c.sequencerOn << ", Stop " << c.stop
+                                              << (held ? ", into a held stop" : ", into a fresh effect"));
+            CFXVorlane fx;
+            Host host(fx);
+            if (held) {
+                int32_t pattern[64];
+                std::fill(std::begin(pattern), std::end(pattern), 1);
+                fx.setPattern(pattern);
+                setParam(fx, kVorSeqOnOff, 1.0f);
+                host.run(std::vector<float>(1024, 0.5f), 512);
+                ASSERT_TRUE(fx.getEngine().state.stopped);
+            }
+            fx.setDataChunk(const_cast<char*>(saved.data()), long(saved.size()));
+            EXPECT_EQ(fx.getParameterProperty(kVorStop)->getCurrentValue(), c.stop);
+            EXPECT_EQ(fx.getParameterProperty(kVorSeqOnOff)->getCurrentValue(), c.sequencerOn ? 1.0f : 0.0f);
+            EXPECT_FLOAT_EQ(fx.getParameterProperty(kVorRange)->getCurrentValue(), 0.3f);
+            const std::vector<float> out = host.run(ramp, 256);
+            if (c.stop > 0.5f) {
+                EXPECT_TRUE(fx.getEngine().state.stopped);
+                EXPECT_EQ(out[7000], 0.0f);
+            } else {
+                EXPECT_FALSE(fx.getEngine().state.stopped);
+                EXPECT_NEAR(out[7000], ramp[7000], 1e-3f);
+            }
+            // A user switching the sequencer off afterwards still resets a Stop that is off.
+            setParam(fx, kVorSeqOnOff, 1.0f);
+            setParam(fx, kVorSeqOnOff, 0.0f);
+            EXPECT_EQ(fx.getParameterProperty(kVorStop)->getCurrentValue(), c.stop > 0.5f ? 1.0f : 0.0f);
+        }
+    }
+}
+
 // A state load with the panel open leaves the whole panel to be redrawn, not only the step grid.
 TEST(VorlaneEffect, StateLoadMarksTheWholeOpenPanelDirty)
 {

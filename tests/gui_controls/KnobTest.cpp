@@ -195,6 +195,44 @@ TEST_F(DialTest, SpringBackWritesTheDefaultBeforeTheGestureEnds)
     EXPECT_EQ(log.back(), "end K");
 }
 
+// Spring back writes the default inside a gesture on every release, also after a click that moved
+// nothing; without it a click sends nothing.
+TEST_F(DialTest, SpringBackOnClickAndDrag)
+{
+    using Log = std::vector<std::string>;
+    struct Case {
+        bool springBack;
+        bool drag;
+        float value;
+        Log log;
+    };
+    const Case cases[] = {
+        {true, false, 0.25f, Log{"begin K", "perform K=0.25", "end K"}},
+        {true, true, 0.25f, Log{"begin K", "perform K=0.55", "perform K=0.6", "perform K=0.25", "end K"}},
+        {false, false, 0.5f, Log{}},
+        {false, true, 0.6f, Log{"begin K", "perform K=0.55", "perform K=0.6", "end K"}},
+    };
+    addDial(0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "spring back " << c.springBack << ", drag " << c.drag);
+        param.setValue(0.5f);
+        h.idle();
+        h.editor.log.clear();
+        dial->setSpringBack(c.springBack);
+        ASSERT_EQ(h.down(30, 30, kButtonLeft), kMouseHandled);
+        if (c.drag) {
+            h.move(30, 20, kButtonLeft);
+            h.move(30, 10, kButtonLeft);
+        }
+        h.up(30, c.drag ? 10 : 30, kButtonLeft);
+        h.idle();
+        EXPECT_EQ(h.editor.log, c.log);
+        EXPECT_FLOAT_EQ(param.getCurrentValue(), c.value);
+        EXPECT_FLOAT_EQ(dial->getValue(), c.value);
+        EXPECT_FALSE(dial->isPressed());
+    }
+}
+
 TEST_F(DialTest, WheelStepsAreOneTenthOrOneHundredthWithShift)
 {
     addDial(0.5f);

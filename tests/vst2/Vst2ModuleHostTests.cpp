@@ -238,8 +238,8 @@ TEST(Vst2ModuleHost, ProgramsPastTheListAreRefused)
     }
 }
 
-// The host's own chunk is not reported back value by value; what the plug-in corrected after it (Stop set
-// to 0 with the sequencer off) reaches the host as one display update.
+// The host's own chunk is not reported back value by value: the load reaches the host as one display update,
+// and the host reads back the saved values (Stop 0.3 with the sequencer off included).
 TEST(Vst2ModuleHost, AChunkLoadEndsWithOneDisplayUpdateAndNoAutomation)
 {
     Module saver;
@@ -262,6 +262,6 @@ TEST(Vst2ModuleHost, AChunkLoadEndsWithOneDisplayUpdateAndNoAutomation)
               static_cast<intptr_t>(state.size()));
     EXPECT_EQ(m.host.count(audioMasterUpdateDisplay), 1) << m.host.callLog();
     EXPECT_EQ(m.host.count(audioMasterAutomate), 0) << m.host.callLog();
-    EXPECT_EQ(m.host.getParameter(stop), 0.0f);
+    EXPECT_NEAR(m.host.getParameter(stop), 0.3f, 1e-6f);
     EXPECT_NEAR(m.host.getParameter(gain), 0.6f, 1e-6f);
 }

@@ -567,9 +567,9 @@ TEST(Vst3Bundle, HostValuesSetThroughTheControllerAreInTheNextStateSaved)
         EXPECT_NEAR(other.instance.controller->getParamNormalized(row.id), row.value, 1e-6) << row.id;
 }
 
-// After a state load the plug-in sets Stop to 0 when the sequencer is off and Stop is 0.5 or less: the host
-// is told once that values changed, and reads the corrected Stop along with the loaded gain.
-TEST(Vst3Bundle, AStateLoadThatCorrectsStopTellsTheHostOnce)
+// After a state load the host is told once that values changed, and reads back the saved Stop (0.3 with the
+// sequencer off: the load does not reset it) along with the loaded gain.
+TEST(Vst3Bundle, AStateLoadTellsTheHostOnce)
 {
     LoadedPlugin saver;
     ASSERT_TRUE(saver.created);
@@ -585,7 +585,7 @@ TEST(Vst3Bundle, AStateLoadThatCorrectsStopTellsTheHostOnce)
     p.handler.clear();
     ASSERT_EQ(p.instance.component->setState(&saved), kResultOk);
     EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
-    EXPECT_EQ(p.instance.controller->getParamNormalized(stop), 0.0);
+    EXPECT_NEAR(p.instance.controller->getParamNormalized(stop), 0.3, 1e-6);
     EXPECT_NEAR(p.instance.controller->getParamNormalized(gain), 0.6, 1e-6);
 
     // A refused state changes nothing and says nothing.
