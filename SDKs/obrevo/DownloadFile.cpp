@@ -1,10 +1,10 @@
 #include "SDKs/obrevo/DownloadFile.h"
 
+#include "SDKs/CORE/PreferenceDomain.h"
 #include "SDKs/CORE/System.h"
 #include "platform/folders/FolderLookup.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,48 +29,20 @@ bool moveToNewName(const std::string& from, const std::string& to)
     return true;
 }
 
-// One strict UTF-8 character at `p` (no overlong form, surrogate or value past U+10FFFF): its length, or 0
-// when the bytes are not UTF-8.
-size_t decodeUtf8(const unsigned char* p, size_t left, uint32_t& code)
+// Whether a mark that reorders or hides the text around it starts at `p` (valid UTF-8, `left` bytes on), so
+// that a file manager would show the name as another: U+061C (D8 9C), U+200B-U+200F (E2 80 8B-8F),
+// U+202A-U+202E (E2 80 AA-AE), U+2066-U+2069 (E2 81 A6-A9) and U+FEFF (EF BB BF).
+bool reordersOrHidesAt(const unsigned char* p, size_t left)
 {
-    const unsigned char lead = p[0];
-    size_t length;
-    uint32_t least;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        least = 0x80;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        least = 0x800;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        least = 0x10000;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (left < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (p[i] & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-// Marks that reorder or hide the text around them, so that a file manager would show the name as another.
-bool reordersOrHides(uint32_t c)
-{
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
-           c == 0x061C || (c >= 0x200B && c <= 0x200D) || c == 0xFEFF;
+    if (left >= 2 && p[0] == 0xD8 && p[1] == 0x9C)
+        return true;
+    if (left < 3)
+        return false;
+    if (p[0] == 0xEF)
+        return p[1] == 0xBB && p[2] == 0xBF;
+    return p[0] == 0xE2 &&
+           ((p[1] == 0x80 && ((p[2] >= 0x8B && p[2] <= 0x8F) || (p[2] >= 0xAA && p[2] <= 0xAE))) ||
+            (p[1] == 0x81 && p[2] >= 0xA6 && p[2] <= 0xA9));
 }
 
 } // namespace
@@ -85,12 +57,11 @@ std::string safeDownloadName(const char* address)
     const std::string name = slash == std::string::npos ? std::string() : text.substr(slash + 1);
     bool ok = !name.empty() && name.size() <= kMaxDownloadName && name[0] != '.' &&
               name.find("..") == std::string::npos;
+    ok = ok && Core::Preferences::isValidUtf8(name.data(), name.size());
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name.data());
-    for (size_t at = 0; ok && at < name.size();) {
-        uint32_t c = 0;
-        const size_t length = decodeUtf8(bytes + at, name.size() - at, c);
-        ok = length > 0 && c >= 0x20 && c != 0x7f && c != '/' && c != '\\' && !reordersOrHides(c);
-        at += length;
+    for (size_t at = 0; ok && at < name.size(); ++at) {
+        const unsigned char c = bytes[at];
+        ok = c >= 0x20 && c != 0x7f && c != '/' && c != '\\' && !reordersOrHidesAt(bytes + at, name.size() - at);
     }
     return ok ? name : std::string(kFallbackDownloadName);
 }
