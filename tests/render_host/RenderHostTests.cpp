@@ -669,6 +669,64 @@ TEST(InterruptCleanup, DeferredSignalWaitsAndThenRemovesTrackedFiles)
     EXPECT_EQ(slurp(forgotten), "f");
 }
 
+namespace {
+
+void raiseSigterm()
+{
+    ::raise(SIGTERM);
+}
+
+} // namespace
+
+// A signal that comes while a temporary output is being created and registered waits for the registration,
+// so the handler still removes the file: the process dies of the signal and leaves nothing behind. Each seam
+// raises the signal inside its window. Run in a child: the handler ends its process.
+TEST(InterruptCleanup, SignalWhileATemporaryIsRegisteredStillRemovesIt)
+{
+    const std::string folder = freshFolder("registering");
+    const std::string out = folder + "/out.wav", tracked = folder + "/tracked";
+    const struct {
+        const char* window;
+        void (**hook)();
+        std::string made; // a file made beforehand for the row to track
+        std::function<void()> run;
+    } rows[] = {
+        {"the writer between creating its file and tracking it", &AudioFileWriter::testHookAfterCreating, "",
+         [&] {
+             AudioFileWriter writer;
+             std::string error;
+             writer.open(out, 44100.0, error);
+         }},
+        {"track filling its slot", &InterruptCleanup::testHookWhileFilling, tracked,
+         [&] {
+             InterruptCleanup cleanup;
+             cleanup.track(tracked);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.window);
+        freshFolder("registering");
+        spit(out, "the old output");
+        if (!row.made.empty())
+            spit(row.made, "made");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The test process has no other threads, so the child may allocate.
+            InterruptCleanup::installHandlers();
+            *row.hook = raiseSigterm;
+            row.run();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int diedOf = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        EXPECT_EQ(diedOf, SIGTERM) << "wait status " << status;
+        EXPECT_EQ(entries(folder), std::vector<std::string>{"out.wav"});
+        EXPECT_EQ(slurp(out), "the old output");
+    }
+}
+
 // The real binary on a long render: once its temporary output holds audio, a signal ends it; the temporary
 // file is gone, the output it was to replace is as it was, and the process died of that signal (a shell
 // shows 128+N).

@@ -47,6 +47,8 @@ std::string reason()
 
 } // namespace
 
+void (*AudioFileWriter::testHookAfterCreating)() = nullptr;
+
 AudioFileWriter::~AudioFileWriter()
 {
     discard();
@@ -94,11 +96,17 @@ bool AudioFileWriter::open(const std::string& path, double sampleRate, std::stri
         return false;
     }
     const std::string prefix = slash == std::string::npos ? std::string() : folder;
-    if (!temporary_.create(prefix, base, "tmp", 0666)) {
-        error = "cannot write \"" + path + "\": " + reason();
-        return false;
+    {
+        // A signal between creating the file and registering it would leave the file behind: it waits.
+        const InterruptCleanup::Deferral deferral;
+        if (!temporary_.create(prefix, base, "tmp", 0666)) {
+            error = "cannot write \"" + path + "\": " + reason();
+            return false;
+        }
+        if (testHookAfterCreating)
+            testHookAfterCreating();
+        interruptCleanup_.track(temporary_.path());
     }
-    interruptCleanup_.track(temporary_.path());
     if (exists)
         ::fchmod(temporary_.fd(), st.st_mode & 07777);
 

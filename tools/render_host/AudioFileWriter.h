@@ -36,6 +36,10 @@ public:
     // Why the last write failed.
     const std::string& getError() const { return error_; }
 
+    // Test seam: when set, called by open between creating the temporary file and registering it for the
+    // signal clean-up.
+    static void (*testHookAfterCreating)();
+
 private:
     void discard();
 

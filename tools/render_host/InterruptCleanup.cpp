@@ -56,8 +56,11 @@ void InterruptCleanup::installHandlers()
     }
 }
 
+void (*InterruptCleanup::testHookWhileFilling)() = nullptr;
+
 void InterruptCleanup::track(const std::string& path)
 {
+    const Deferral deferral;
     forget();
     if (path.empty() || path.size() >= PATH_MAX)
         return;
@@ -65,6 +68,8 @@ void InterruptCleanup::track(const std::string& path)
         int expected = kFree;
         if (gSlotState[i].compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
             std::memcpy(gSlotPath[i], path.c_str(), path.size() + 1);
+            if (testHookWhileFilling)
+                testHookWhileFilling();
             gSlotState[i].store(kHeld, std::memory_order_release);
             slot_ = i;
             return;

@@ -22,9 +22,13 @@ public:
     InterruptCleanup& operator=(const InterruptCleanup&) = delete;
 
     // The file to remove should a signal end the process before forget(). Without a free slot or for a path
-    // longer than PATH_MAX nothing is kept and the owner alone removes the file.
+    // longer than PATH_MAX nothing is kept and the owner alone removes the file. The three signals wait on
+    // this thread while the slot fills, as the handler skips a slot half written.
     void track(const std::string& path);
     void forget();
+
+    // Test seam: when set, called by track while the slot is being filled.
+    static void (*testHookWhileFilling)();
 
     // Holds the three signals back on this thread while alive, so a short write started finishes and its own
     // clean-up runs; a signal that came meanwhile is taken when the deferral ends.
