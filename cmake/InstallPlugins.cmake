@@ -67,18 +67,15 @@ function(orl_check_folder folder what)
 endfunction()
 
 # The files one install(FILES|DIRECTORY) would write: their folders usable and none of them a folder.
+# `sources` lists names relative to the build's own trees; a destination path never goes into a CMake list,
+# which would split it at a ';' that HOME, XDG_DATA_HOME or DESTDIR may hold.
 function(orl_check_files destination sources what)
-  set(folders "")
-  foreach(relative ${sources})
+  foreach(relative IN LISTS sources)
     set(target "$ENV{DESTDIR}${destination}/${relative}")
     if(IS_DIRECTORY "${target}")
       message(FATAL_ERROR "Cannot install ${what}: \"${target}\" is a folder; nothing was installed.")
     endif()
     get_filename_component(folder "${target}" DIRECTORY)
-    list(APPEND folders "${folder}")
-  endforeach()
-  list(REMOVE_DUPLICATES folders)
-  foreach(folder ${folders})
     orl_check_folder("${folder}" "${what}")
   endforeach()
 endfunction()

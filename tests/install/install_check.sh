@@ -31,11 +31,12 @@ snapshot() {
 
 # row: name, --prefix (or -), HOME (or -unset-), XDG_DATA_HOME (or -), expected exit (0, or 1 and the
 # message it prints as a grep pattern), expected module folder (or -), expected preset folder (or -), and
-# optionally a path made a file before the install.
+# optionally a path made a file before the install (on a row that succeeds it must stay as it was). DESTDIR is
+# $work/dest unless the variable destdir names another.
 run_row() {
   row=$1
   local prefix=$2 home=$3 data=$4 status=$5 modules=$6 preset_dir=$7 blocker=${8:--}
-  local dest="$work/dest"
+  local dest=${destdir:-$work/dest}
   rm -rf "$dest"
   mkdir -p "$dest"
   # The user's own preset, and a factory name the user changed: both must stay as they are.
@@ -73,6 +74,10 @@ run_row() {
     return
   fi
   local expected=2
+  if [ "$blocker" != - ]; then
+    echo in the way | cmp -s - "$dest$blocker" || fail "the file at $blocker was touched"
+    expected=3
+  fi
   if [ "$preset_dir" != - ]; then
     [ -f "$dest$modules/.vst3/$vst3_file" ] || fail "bundle not in $modules/.vst3"
     [ -f "$dest$modules/.vst/$vst2_file" ] || fail "module not in $modules/.vst"
@@ -84,7 +89,7 @@ run_row() {
     echo changed | cmp -s - "$dest$preset_dir/Gate/Gatorpitch.fxPreset" || fail "an existing preset was replaced"
     cmp -s "$dest$preset_dir/Default Preset.fxPreset" "$build/tools/presetgen/factory/presets/Default Preset.fxPreset" ||
       fail "the default preset differs from the factory one"
-    expected=83
+    expected=$((expected + 81))
   else
     [ -f "$dest$modules/lib/vst3/$vst3_file" ] || fail "bundle not in $modules/lib/vst3"
     [ -f "$dest$modules/lib/vst/$vst2_file" ] || fail "module not in $modules/lib/vst"
@@ -138,6 +143,19 @@ if [ "$configured_prefix" = "~" ]; then
   run_row "no prefix, a category folder a file" - "$work/home" "$work/data" "1 $presets/Pitch\" is not a folder" \
     - "$work/data/$presets" "$work/data/$presets/Pitch"
   run_row "no prefix, .vst a file" - "$work/home" - "1 $work/home/.vst\" is not a folder" - - "$work/home/.vst"
+  # A ';' is part of a folder's name: the install checks and writes the folders named, and a file where the
+  # name before the ';' would be is none of its business.
+  run_row "no prefix, HOME with ';'" - "$work/a;b" - 0 "$work/a;b" "$work/a;b/.local/share/$presets" "$work/a"
+  run_row "no prefix, HOME with ';', .vst a file" - "$work/a;b" - "1 $work/a;b/.vst\" is not a folder" - - \
+    "$work/a;b/.vst"
+  run_row "no prefix, XDG_DATA_HOME with ';'" - "$work/home" "$work/d;e" 0 "$work/home" "$work/d;e/$presets" \
+    "$work/d"
+  run_row "no prefix, XDG_DATA_HOME with ';', Orlimax a file" - "$work/home" "$work/d;e" \
+    "1 $work/d;e/Orlimax\" is not a folder" - - "$work/d;e/Orlimax"
+  destdir="$work/de;st" run_row "no prefix, DESTDIR with ';'" - "$work/home" - 0 "$work/home" \
+    "$work/home/.local/share/$presets"
+  destdir="$work/de;st" run_row "no prefix, DESTDIR with ';', .vst a file" - "$work/home" - \
+    "1 $work/de;st$work/home/.vst\" is not a folder" - - "$work/home/.vst"
   links_row
 else
   echo "the tree was configured with the prefix $configured_prefix: the rows without --prefix are skipped"
@@ -146,6 +164,10 @@ run_row "--prefix, HOME" "$work/p" "$work/home" - 0 "$work/p" -
 run_row "--prefix, other HOME" "$work/p" "$work/other" "$work/data" 0 "$work/p" -
 run_row "--prefix, HOME unset" "$work/p" -unset- - 0 "$work/p" -
 run_row "--prefix /usr/local, HOME" /usr/local "$work/home" - 0 /usr/local -
+run_row "--prefix with ';'" "$work/p;q" "$work/home" - 0 "$work/p;q" - "$work/p"
+destdir="$work/de;st" run_row "--prefix, DESTDIR with ';'" "$work/p" "$work/home" - 0 "$work/p" -
+destdir="$work/de;st" run_row "--prefix, DESTDIR with ';', lib/vst a file" "$work/p" "$work/home" - \
+  "1 $work/de;st$work/p/lib/vst\" is not a folder" - - "$work/p/lib/vst"
 
 [ $failures = 0 ] && echo "all rows passed"
 exit $((failures > 0))
