@@ -29,20 +29,26 @@ bool moveToNewName(const std::string& from, const std::string& to)
     return true;
 }
 
-// Whether a mark that reorders or hides the text around it starts at `p` (valid UTF-8, `left` bytes on), so
-// that a file manager would show the name as another: U+061C (D8 9C), U+200B-U+200F (E2 80 8B-8F),
-// U+202A-U+202E (E2 80 AA-AE), U+2066-U+2069 (E2 81 A6-A9) and U+FEFF (EF BB BF).
-bool reordersOrHidesAt(const unsigned char* p, size_t left)
+// Whether a character that would not show as itself starts at `p` (valid UTF-8, `left` bytes on): a C1
+// control (C2 80-9F; U+009B starts a terminal escape) or a mark that breaks, reorders or hides the text
+// around it, so that the name would show as another: U+061C (D8 9C), U+200B-U+200F (E2 80 8B-8F),
+// U+2028-U+202E (E2 80 A8-AE), U+2060-U+2069 (E2 81 A0-A9; the unassigned U+2065 shows as nothing too)
+// and U+FEFF (EF BB BF).
+bool controlOrHiddenAt(const unsigned char* p, size_t left)
 {
-    if (left >= 2 && p[0] == 0xD8 && p[1] == 0x9C)
-        return true;
+    if (left < 2)
+        return false;
+    if (p[0] == 0xC2)
+        return p[1] >= 0x80 && p[1] <= 0x9F;
+    if (p[0] == 0xD8)
+        return p[1] == 0x9C;
     if (left < 3)
         return false;
     if (p[0] == 0xEF)
         return p[1] == 0xBB && p[2] == 0xBF;
     return p[0] == 0xE2 &&
-           ((p[1] == 0x80 && ((p[2] >= 0x8B && p[2] <= 0x8F) || (p[2] >= 0xAA && p[2] <= 0xAE))) ||
-            (p[1] == 0x81 && p[2] >= 0xA6 && p[2] <= 0xA9));
+           ((p[1] == 0x80 && ((p[2] >= 0x8B && p[2] <= 0x8F) || (p[2] >= 0xA8 && p[2] <= 0xAE))) ||
+            (p[1] == 0x81 && p[2] >= 0xA0 && p[2] <= 0xA9));
 }
 
 } // namespace
@@ -61,7 +67,7 @@ std::string safeDownloadName(const char* address)
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name.data());
     for (size_t at = 0; ok && at < name.size(); ++at) {
         const unsigned char c = bytes[at];
-        ok = c >= 0x20 && c != 0x7f && c != '/' && c != '\\' && !reordersOrHidesAt(bytes + at, name.size() - at);
+        ok = c >= 0x20 && c != 0x7f && c != '/' && c != '\\' && !controlOrHiddenAt(bytes + at, name.size() - at);
     }
     return ok ? name : std::string(kFallbackDownloadName);
 }

@@ -16,9 +16,9 @@ constexpr size_t kMaxDownloadName = 128;
 extern const char* const kFallbackDownloadName;
 
 // The address's last path segment (query and fragment dropped) when it is a plain file name: not empty, at
-// most kMaxDownloadName bytes of UTF-8, no '/' or '\', no control bytes, no marks that reorder or hide text
-// (U+202A-U+202E, U+2066-U+2069, U+200E, U+200F, U+061C, U+200B-U+200D, U+FEFF), not starting with '.', no
-// "..". Otherwise the fallback name.
+// most kMaxDownloadName bytes of UTF-8, no '/' or '\', no control characters (C0, DEL, C1), no line or
+// paragraph separators (U+2028, U+2029), no marks that reorder or hide text (U+202A-U+202E, U+2060-U+2069,
+// U+200B-U+200F, U+061C, U+FEFF), not starting with '.', no "..". Otherwise the fallback name.
 std::string safeDownloadName(const char* address);
 
 // How the update texts name a download folder: "home folder" when `folder` is the home folder itself, else

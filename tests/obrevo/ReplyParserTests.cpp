@@ -212,6 +212,20 @@ TEST(DownloadName, TakesOnlyAPlainLastSegment)
         {"host/a\xE2\x80\x8B" "b.deb", fallback},   // U+200B
         {"host/a\xE2\x80\x8D" "b.deb", fallback},   // U+200D
         {"host/\xEF\xBB\xBF" "a.deb", fallback},    // U+FEFF
+        // C1 controls (U+009B starts a terminal escape), the line and paragraph separators and the invisible
+        // U+2060-U+2065 are refused as control bytes are; their visible neighbours are not.
+        {"host/a\xC2\x80" "b.deb", fallback},       // U+0080
+        {"host/a\xC2\x9B" "b.deb", fallback},       // U+009B
+        {"host/a\xC2\x9F" "b.deb", fallback},       // U+009F
+        {"host/a\xC2\xA0" "b.deb", "a\xC2\xA0" "b.deb"}, // U+00A0, a no-break space
+        {"host/a\xE2\x80\xA7" "b.deb", "a\xE2\x80\xA7" "b.deb"}, // U+2027, a hyphenation point
+        {"host/a\xE2\x80\xA8" "b.deb", fallback},   // U+2028
+        {"host/a\xE2\x80\xA9" "b.deb", fallback},   // U+2029
+        {"host/a\xE2\x81\x9F" "b.deb", "a\xE2\x81\x9F" "b.deb"}, // U+205F, a space
+        {"host/a\xE2\x81\xA0" "b.deb", fallback},   // U+2060
+        {"host/a\xE2\x81\xA2" "b.deb", fallback},   // U+2062
+        {"host/a\xE2\x81\xA4" "b.deb", fallback},   // U+2064
+        {"host/a\xE2\x81\xA5" "b.deb", fallback},   // U+2065, unassigned and shown as nothing
         {"host/a\xE2\x80\xAF" "b.deb", "a\xE2\x80\xAF" "b.deb"}, // U+202F, just past the marks
         {"host/caf\xE9.deb", fallback},               // Latin-1
         {"host/a\x80" "b.deb", fallback},             // a lone continuation byte
