@@ -20,7 +20,8 @@ bool AlertNavigator::onKey(const AmbriKeyCode& key)
     switch (key.virt) {
     case kVKeyReturn:
     case kVKeyEnter:
-        answer_ = 0;
+        // As in GTK and Qt dialogs: the focused button, which is the default until Tab or an arrow moves it.
+        answer_ = focused_;
         return true;
     case kVKeyEscape:
         answer_ = cancel_;

@@ -1,8 +1,9 @@
 #pragma once
-// What a message box does with the user's keys and pointer, apart from any window: Return and Enter answer
-// the default button (the first), Escape the "Cancel" or "No" button (the default when there is none), Tab,
-// Shift-Tab and the left and right arrows move the keyboard focus between the buttons and Space answers the
-// focused one; a press on a button holds it down and a release over the same button answers it.
+// What a message box does with the user's keys and pointer, apart from any window: the keyboard focus starts
+// on the default button (the first), Tab, Shift-Tab and the left and right arrows move it between the
+// buttons, and Return, Enter and Space answer the focused one; Escape always answers the "Cancel" or "No"
+// button (the default when there is none); a press on a button holds it down and a release over the same
+// button answers it.
 //
 // Threads: user-interface thread only.
 

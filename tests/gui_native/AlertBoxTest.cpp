@@ -178,7 +178,13 @@ TEST(AlertKeys, ReturnEscapeTabAndSpace)
         {"Tab then Space answers the second", cancelOk, {vk(kVKeyTab), vk(kVKeySpace)}, 1},
         {"Tab wraps, Shift-Tab goes back", keepDrop, {vk(kVKeyTab), vk(kVKeyTab), vk(kVKeyTab), vk(kVKeyTab, kKeyModShift), vk(kVKeySpace)}, 2},
         {"arrows stop at the ends", noYes, {vk(kVKeyRight), vk(kVKeyRight), vk(kVKeyLeft), vk(kVKeyRight), vk(kVKeySpace)}, 1},
-        {"Return still answers the default after a Tab", noYes, {vk(kVKeyTab), vk(kVKeyReturn)}, 0},
+        // After Tab or an arrow has moved the focus, Return and Enter answer the focused button; Escape still cancels.
+        {"Return after a Tab answers the focused button", noYes, {vk(kVKeyTab), vk(kVKeyReturn)}, 1},
+        {"Enter after a Tab answers the focused button", keepDrop, {vk(kVKeyTab), vk(kVKeyEnter)}, 1},
+        {"Return after an arrow answers the focused button", cancelOk, {vk(kVKeyRight), vk(kVKeyReturn)}, 1},
+        {"Tab round to the default, Return answers it", keepDrop, {vk(kVKeyTab), vk(kVKeyTab), vk(kVKeyTab), vk(kVKeyReturn)}, 0},
+        {"Escape after a Tab answers Cancel", cancelOk, {vk(kVKeyTab), vk(kVKeyEscape)}, 0},
+        {"Escape after a Tab answers Cancel wherever it is", keepDrop, {vk(kVKeyTab), vk(kVKeyEscape)}, 2},
         {"other keys do nothing", noYes, {vk(kVKeyDown), vk(kVKeyUp)}, -1},
     };
     for (const KeyCase& c : cases) {

@@ -68,6 +68,7 @@ size_t presetFilesUnder(const std::string& folder)
 struct Answer {
     int button = -1;      // clicked with the mouse; -1: a key instead
     uint32_t keysym = 0;  // pressed when no button is clicked
+    bool tabFirst = false; // Tab moves the focus to the next button before the key
 };
 
 class X11Editor : public ::testing::Test {
@@ -134,6 +135,8 @@ protected:
             const CRect b = box.buttonOnScreen(size_t(a.button));
             clickAt(int(b.left + b.width() / 2), int(b.top + b.height() / 2));
         } else {
+            if (a.tabFirst)
+                key(XKB_KEY_Tab);
             key(a.keysym);
         }
     }
@@ -229,6 +232,8 @@ TEST_F(X11Editor, DeletePresetAsksAndOnlyOkDeletes)
         {"mouse on Cancel", {0, 0}, false},
         {"Escape", {-1, XKB_KEY_Escape}, false},
         {"Return (the default)", {-1, XKB_KEY_Return}, false},
+        {"Tab to Ok, Return", {-1, XKB_KEY_Return, true}, true},
+        {"Tab to Ok, Escape", {-1, XKB_KEY_Escape, true}, false},
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.how);
@@ -250,21 +255,25 @@ TEST_F(X11Editor, DeletePresetAsksAndOnlyOkDeletes)
 
 // Every question the editor asks has "Cancel" or "No" first, so there Return and Escape give the same answer.
 // A question whose default is not the cancel button tells them apart: Return answers the first button,
-// Escape the "Cancel" or "No" one, wherever it stands.
+// Escape the "Cancel" or "No" one, wherever it stands. Once Tab has moved the focus, Return and keypad
+// Enter answer the focused button instead; Escape still cancels.
 TEST_F(X11Editor, ReturnAnswersTheDefaultAndEscapeTheCancelButton)
 {
     struct KeyCase {
         const char* how;
         std::vector<std::string> buttons;
-        uint32_t keysym;
+        std::vector<uint32_t> keys;
         int answer;
     };
     const KeyCase cases[] = {
-        {"Return, Ok before Cancel", {"Ok", "Cancel"}, XKB_KEY_Return, 0},
-        {"Escape, Ok before Cancel", {"Ok", "Cancel"}, XKB_KEY_Escape, 1},
-        {"keypad Enter, Cancel last of three", {"Save", "Discard", "Cancel"}, XKB_KEY_KP_Enter, 0},
-        {"Escape, Cancel last of three", {"Save", "Discard", "Cancel"}, XKB_KEY_Escape, 2},
-        {"Escape, Yes before No", {"Yes", "No"}, XKB_KEY_Escape, 1},
+        {"Return, Ok before Cancel", {"Ok", "Cancel"}, {XKB_KEY_Return}, 0},
+        {"Escape, Ok before Cancel", {"Ok", "Cancel"}, {XKB_KEY_Escape}, 1},
+        {"keypad Enter, Cancel last of three", {"Save", "Discard", "Cancel"}, {XKB_KEY_KP_Enter}, 0},
+        {"Escape, Cancel last of three", {"Save", "Discard", "Cancel"}, {XKB_KEY_Escape}, 2},
+        {"Escape, Yes before No", {"Yes", "No"}, {XKB_KEY_Escape}, 1},
+        {"Tab to Discard, Return", {"Save", "Discard", "Cancel"}, {XKB_KEY_Tab, XKB_KEY_Return}, 1},
+        {"Tab to Ok, keypad Enter", {"Cancel", "Ok"}, {XKB_KEY_Tab, XKB_KEY_KP_Enter}, 1},
+        {"Tab to Discard, Escape", {"Save", "Discard", "Cancel"}, {XKB_KEY_Tab, XKB_KEY_Escape}, 2},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.how);
@@ -280,7 +289,8 @@ TEST_F(X11Editor, ReturnAnswersTheDefaultAndEscapeTheCancelButton)
             if (box && !asked) {
                 asked = box;
                 sync();
-                key(c.keysym);
+                for (uint32_t k : c.keys)
+                    key(k);
             } else if (box && !gaveUp && deadline.passed()) {
                 gaveUp = true;
                 ADD_FAILURE() << "the key did not answer the question";
