@@ -144,7 +144,12 @@ void CFXVorlane::parameterChanged(Zentil::ParameterProperty* parameter)
     mPostedValue[number].store(v, kRelaxed);
     mPostedMask.fetch_or(1u << number, std::memory_order_release);
 
-    if (number == kVorSeqOnOff && !(v > 0.5f) && !mRestoringState.load(std::memory_order_acquire)) {
+    if (number != kVorSeqOnOff)
+        return;
+    // Only a real switch from on to off reacts: hosts re-send unchanged values.
+    const bool on = v > 0.5f;
+    const bool wasOn = mSequencerSwitchOn.exchange(on, std::memory_order_acq_rel);
+    if (wasOn && !on && !mRestoringState.load(std::memory_order_acquire)) {
         // Switching the sequencer off releases a stop it holds by setting Stop to 0 again (which also
         // lights the panel's button off). A Stop that is on stays on: the sequencer never overrides
         // it, and a restored Stop of 1 survives whatever order the reactions run in. A state load

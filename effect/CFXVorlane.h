@@ -132,6 +132,8 @@ private:
     std::atomic<float> mDisplayTempo{120.0f};
     // Set while a loaded state's values reach the listeners: the loaded Stop value is kept as saved.
     std::atomic<bool> mRestoringState{false};
+    // The sequencer switch as the reactions last saw it.
+    std::atomic<bool> mSequencerSwitchOn{false};
 
     CParameterProperty* mPowerDownLength = nullptr;
     CParameterProperty* mPowerUpLength = nullptr;

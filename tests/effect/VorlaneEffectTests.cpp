@@ -532,6 +532,47 @@ TEST(VorlaneEffect, SequencerOffReleasesItsStopAndStopOverridesThePattern)
     EXPECT_EQ(fx.getSequencer().currentStep.load(), 4);
 }
 
+// Hosts re-send unchanged values: only a real switch from on to off sets a Stop that is off back to 0
+// (and releases the stop the sequencer holds). A value that leaves the switch where it was changes nothing.
+TEST(VorlaneEffect, OnlyARealSwitchOffResetsStop)
+{
+    struct Case {
+        bool sequencerOn;
+        float stop;
+        float sent;
+        float stopAfter;
+        bool stoppedAfter;
+    };
+    const Case cases[] = {
+        {false, 0.39f, 0.0f, 0.39f, false}, {false, 0.39f, 0.3f, 0.39f, false}, {false, 1.0f, 0.0f, 1.0f, true},
+        {true, 0.39f, 0.0f, 0.0f, false},   {true, 0.39f, 1.0f, 0.39f, true},   {true, 1.0f, 0.0f, 1.0f, true},
+    };
+    std::vector<float> ramp(8000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = 0.1f + 0.8f * float(i) / float(ramp.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sequencer " << c.sequencerOn << ", Stop " << c.stop << ", sent "
+                                          << c.sent);
+        CFXVorlane fx;
+        Host host(fx);
+        int32_t pattern[64];
+        std::fill(std::begin(pattern), std::end(pattern), 1);
+        fx.setPattern(pattern);
+        setParam(fx, kVorSeqOnOff, c.sequencerOn ? 1.0f : 0.0f);
+        setParam(fx, kVorStop, c.stop);
+        host.run(ramp, 256);
+        ASSERT_EQ(fx.getEngine().state.stopped, c.sequencerOn || c.stop > 0.5f);
+
+        setParam(fx, kVorSeqOnOff, c.sent);
+        EXPECT_EQ(fx.getParameterProperty(kVorStop)->getCurrentValue(), c.stopAfter);
+        const std::vector<float> out = host.run(ramp, 256);
+        EXPECT_EQ(fx.getEngine().state.stopped, c.stoppedAfter);
+        if (!c.stoppedAfter) {
+            EXPECT_NEAR(out[7000], ramp[7000], 1e-3f);
+        }
+    }
+}
+
 TEST(VorlaneEffect, BusyLockPassesTheBlockDry)
 {
     CFXVorlane fx;
