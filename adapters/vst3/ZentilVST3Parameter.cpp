@@ -43,8 +43,18 @@ double ZentilVST3Parameter::getFrameworkNormalized() const
 
 void ZentilVST3Parameter::parameterChanged(Zentil::ParameterProperty* parameter)
 {
-    if (parameter == property_)
-        storeNormalized(static_cast<double>(parameter->getCurrentValue_normalized()));
+    if (parameter != property_)
+        return;
+    const double value = static_cast<double>(parameter->getCurrentValue_normalized());
+    const bool changed = value != getNormalized();
+    storeNormalized(value);
+    if (!changed || !watch_)
+        return;
+    const std::thread::id self = std::this_thread::get_id();
+    if (watch_->blockThread.load(std::memory_order_acquire) == self)
+        changedInBlock_.store(true, std::memory_order_release);
+    else if (watch_->hostSetThread.load(std::memory_order_acquire) == self)
+        changedByHostSet_.store(true, std::memory_order_release);
 }
 
 bool ZentilVST3Parameter::setNormalized(ParamValue value)

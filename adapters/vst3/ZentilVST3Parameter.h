@@ -10,10 +10,19 @@
 #include "platform/vst3/Parameter.h"
 
 #include <atomic>
+#include <thread>
 
 namespace Zentil {
 class ParameterProperty;
 }
+
+// The threads on which the plug-in's own reactions to a host value run: the host's main thread while it
+// sets a value, and the audio thread while it is inside a block. A value that changes there, other than the
+// one the host set, is news to the host.
+struct Vst3ReactionWatch {
+    std::atomic<std::thread::id> hostSetThread{};
+    std::atomic<std::thread::id> blockThread{};
+};
 
 class ZentilVST3Parameter : public Steinberg::Vst::Parameter, public Zentil::ParameterChangeListener {
 public:
@@ -36,8 +45,16 @@ public:
     bool isEditing() const { return editing_.load(std::memory_order_relaxed); }
     bool isProgramChange() const { return programChange_; }
     Zentil::ParameterProperty* getProperty() const { return property_; }
+    // From now on a change on a watched thread is marked; the watch outlives the parameter.
+    void watchReactions(const Vst3ReactionWatch* watch) { watch_ = watch; }
+    // Whether the value changed on the watched host-set (or block) thread since the last call; clears the mark.
+    bool takeChangedByHostSet() { return changedByHostSet_.exchange(false, std::memory_order_acq_rel); }
+    bool takeChangedInBlock() { return changedInBlock_.exchange(false, std::memory_order_acq_rel); }
 
 private:
+    const Vst3ReactionWatch* watch_ = nullptr;
+    std::atomic<bool> changedByHostSet_{false};
+    std::atomic<bool> changedInBlock_{false};
     std::atomic<bool> editing_{false};
     Zentil::ParameterProperty* property_;
     bool programChange_;

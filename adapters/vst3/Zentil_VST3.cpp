@@ -32,6 +32,7 @@ Zentil_VST3::Zentil_VST3(int listIndex, const Zentil::ZentilFX_Description& desc
 Zentil_VST3::~Zentil_VST3()
 {
     // A host that never called terminate still gets a clean teardown.
+    bound_.clear();
     removeAllParameters();
     releasePlugin();
     for (Zentil_VST3_EditorView* view : openViews_)
@@ -83,6 +84,7 @@ tresult Zentil_VST3::terminate()
 {
     try {
         // The published parameters stop listening while their framework parameters still exist.
+        bound_.clear();
         removeAllParameters();
         // Views the host still holds keep the adapter alive but must not reach the plug-in object.
         for (Zentil_VST3_EditorView* view : openViews_)

@@ -10,6 +10,7 @@
 // parameters' change notifications (see ZentilVST3Parameter).
 
 #include "adapters/vst3/Vst3EditorAccess.h"
+#include "adapters/vst3/ZentilVST3Parameter.h"
 #include "framework/AudioStereoBus.h"
 #include "framework/ZentilCallback.h"
 #include "framework/ZentilMidiEvent.h"
@@ -170,6 +171,9 @@ private:
     Steinberg::tresult selectProgram(Steinberg::Vst::ParamValue value);
     Steinberg::tresult loadState(Steinberg::IBStream* state);
     void restart(Steinberg::int32 flags);
+    // The plug-in's own reactions to a host value: a re-read after a host set, output changes after a block.
+    bool takeReactionsToHostSet();
+    void reportReactionsInBlock(Steinberg::Vst::ProcessData& data);
     bool editGesture(int index, bool begin);
 
     std::vector<Zentil_VST3_EditorView*> openViews_;
@@ -192,5 +196,8 @@ private:
     // Restarts for new parameter values sent so far: a program change sends its own only when its load did
     // not. Atomic, as the editor and a state load may both count, even on two threads.
     std::atomic<int> valueRestarts_{0};
+    Vst3ReactionWatch reactionWatch_;
+    // The published parameters bound to the plug-in object's, in publishing order (fixed once published).
+    std::vector<ZentilVST3Parameter*> bound_;
     Vst3EditorAccessFactory editorAccess_ = &makeVst3EditorAccess;
 };

@@ -72,7 +72,10 @@ void Zentil_VST3::publishParameters()
         if (!p)
             continue;
         const bool bypass = !bypassFound && isBypassId(p->getID());
-        addParameter(new ZentilVST3Parameter(p, static_cast<ParamID>(i), false, bypass ? 1 : 0, bypass));
+        auto* published = new ZentilVST3Parameter(p, static_cast<ParamID>(i), false, bypass ? 1 : 0, bypass);
+        addParameter(published);
+        published->watchReactions(&reactionWatch_);
+        bound_.push_back(published);
         if (bypass) {
             bypassId_ = static_cast<ParamID>(i);
             bypassFound = true;
@@ -135,12 +138,27 @@ tresult Zentil_VST3::setParamNormalized(ParamID id, ParamValue value)
         // the next block holds it, and a block that brings the same value finds it already set. While a
         // control is dragged the published parameter keeps the drag's value.
         Parameter* parameter = getParameterObject(id);
-        if (parameter)
-            parameter->setNormalized(value);
+        if (!parameter)
+            return kResultOk;
+        reactionWatch_.hostSetThread.store(std::this_thread::get_id(), std::memory_order_release);
+        parameter->setNormalized(value);
+        reactionWatch_.hostSetThread.store(std::thread::id(), std::memory_order_release);
+        // The host keeps its own copy of the values: what the plug-in changed in answer, it re-reads, as
+        // after a load. Not as edits: a reaction is not the user's and must not be written as automation.
+        if (takeReactionsToHostSet())
+            CB_parameterValuesChanged();
         return kResultOk;
     } catch (...) {
         return kInternalError;
     }
+}
+
+bool Zentil_VST3::takeReactionsToHostSet()
+{
+    bool any = false;
+    for (ZentilVST3Parameter* parameter : bound_)
+        any = parameter->takeChangedByHostSet() || any;
+    return any;
 }
 
 tresult Zentil_VST3::selectProgram(ParamValue value)

@@ -195,10 +195,38 @@ void Zentil_VST3::fillHostTime(const ProcessContext* context, Zentil::CHostTimeI
 
 tresult Zentil_VST3::process(ProcessData& data)
 {
+    reactionWatch_.blockThread.store(std::this_thread::get_id(), std::memory_order_release);
+    tresult result = kInternalError;
     try {
-        return processAudio(data);
+        result = processAudio(data);
     } catch (...) {
-        return kInternalError;
+    }
+    reactionWatch_.blockThread.store(std::thread::id(), std::memory_order_release);
+    reportReactionsInBlock(data);
+    return result;
+}
+
+// Values the block changed on its own (reactions to the host's values, never those values themselves) go
+// back as the block's output changes: how a processor tells its host of a value it changed itself.
+void Zentil_VST3::reportReactionsInBlock(ProcessData& data)
+{
+    IParameterChanges* in = data.inputParameterChanges;
+    IParameterChanges* out = data.outputParameterChanges;
+    for (ZentilVST3Parameter* parameter : bound_) {
+        if (!parameter->takeChangedInBlock() || !out)
+            continue;
+        const ParamID id = parameter->getInfo().id;
+        bool sentByHost = false;
+        for (int32 q = 0; in && q < in->getParameterCount() && !sentByHost; ++q) {
+            IParamValueQueue* queue = in->getParameterData(q);
+            sentByHost = queue && queue->getParameterId() == id;
+        }
+        if (sentByHost)
+            continue;
+        int32 queueIndex = 0;
+        int32 pointIndex = 0;
+        if (IParamValueQueue* queue = out->addParameterData(id, queueIndex))
+            queue->addPoint(std::max(0, data.numSamples - 1), parameter->getNormalized(), pointIndex);
     }
 }
 

@@ -595,6 +595,59 @@ TEST(Vst3Bundle, AStateLoadTellsTheHostOnce)
     EXPECT_TRUE(p.handler.calls.empty());
 }
 
+// A host keeps its own copy of the values and re-sends unchanged ones. "Sequencer off" sent again leaves
+// Stop alone; switching a running sequencer off sets a Stop that is off back to 0 and tells the host once:
+// a restart after a value set through the controller, an output change after a block. Never as an edit.
+TEST(Vst3Bundle, TheHostHearsOfStopResetBySwitchingTheSequencerOff)
+{
+    const struct {
+        bool sequencerOn;
+        bool inBlock;
+    } rows[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "sequencer " << row.sequencerOn << (row.inBlock ? ", in a block" : ", set"));
+        LoadedPlugin p;
+        ASSERT_TRUE(p.created);
+        const auto stop = static_cast<ParamID>(p.idOf("Stop"));
+        const auto sequencer = static_cast<ParamID>(p.idOf("Sequencer On/Off"));
+        vst3host::HostValueCopy host(p.instance.controller);
+        p.handler.keepCopy(&host);
+        vst3host::StereoBuffer in = vst3host::makeTestSignal(256, 48000.0);
+        vst3host::StereoBuffer out(256);
+        ASSERT_EQ(host.set(sequencer, row.sequencerOn ? 1.0 : 0.0), kResultOk);
+        ASSERT_EQ(host.set(stop, 0.39), kResultOk);
+        ASSERT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 256), kResultOk);
+        p.handler.clear();
+
+        vst3host::ParameterChanges sent;
+        vst3host::ParameterChanges told;
+        if (row.inBlock) {
+            sent.add(sequencer, 0, 0.0);
+            host.keep(sequencer, 0.0);
+            ASSERT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 256, &sent, nullptr, nullptr, &told),
+                      kResultOk);
+            host.take(told);
+        } else {
+            ASSERT_EQ(host.set(sequencer, 0.0), kResultOk);
+        }
+
+        const double expected = row.sequencerOn ? 0.0 : 0.39;
+        EXPECT_NEAR(p.instance.controller->getParamNormalized(stop), expected, 1e-6);
+        EXPECT_NEAR(host[stop], expected, 1e-6) << "the host's copy";
+        vst3host::MemoryStream saved(p.state());
+        LoadedPlugin reloaded;
+        ASSERT_TRUE(reloaded.created);
+        ASSERT_EQ(reloaded.instance.component->setState(&saved), kResultOk);
+        EXPECT_NEAR(reloaded.instance.controller->getParamNormalized(stop), expected, 1e-6) << "the saved state";
+
+        const int restarts = p.handler.count("restart 4");
+        EXPECT_EQ(restarts, row.sequencerOn && !row.inBlock ? 1 : 0) << p.handler.calls.size();
+        EXPECT_EQ(told.getParameterCount(), row.sequencerOn && row.inBlock ? 1 : 0);
+        EXPECT_TRUE(p.handler.performed.empty());
+        EXPECT_EQ(int(p.handler.calls.size()), restarts);
+    }
+}
+
 // One program: the program-change parameter has no steps (N programs, N - 1 steps), the host can choose
 // no second program, and a state naming one is loaded without it.
 TEST(Vst3Bundle, TheProgramChangeParameterOffersTheOneProgramThereIs)

@@ -170,6 +170,8 @@ tresult ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue valueNorm
 {
     calls.push_back("perform " + std::to_string(id));
     performed.push_back(Edit{id, valueNormalized});
+    if (copy_)
+        copy_->keep(id, valueNormalized);
     return kResultOk;
 }
 
@@ -182,6 +184,8 @@ tresult ComponentHandler::endEdit(Vst::ParamID id)
 tresult ComponentHandler::restartComponent(int32 flags)
 {
     calls.push_back("restart " + std::to_string(flags));
+    if (copy_ && (flags & Vst::kParamValuesChanged))
+        copy_->refresh();
     if (watched_) {
         std::vector<Vst::ParamValue> values;
         for (Vst::ParamID id : watchedIds_)
@@ -237,6 +241,43 @@ void ComponentHandler::clear()
     calls.clear();
     performed.clear();
     restartValues.clear();
+}
+
+HostValueCopy::HostValueCopy(Vst::IEditController* controller) : controller_(controller)
+{
+    refresh();
+}
+
+tresult HostValueCopy::set(Vst::ParamID id, Vst::ParamValue value)
+{
+    values_[id] = value;
+    return controller_->setParamNormalized(id, value);
+}
+
+void HostValueCopy::refresh()
+{
+    for (int32 i = 0; i < controller_->getParameterCount(); ++i) {
+        Vst::ParameterInfo info{};
+        if (controller_->getParameterInfo(i, info) == kResultOk)
+            values_[info.id] = controller_->getParamNormalized(info.id);
+    }
+}
+
+void HostValueCopy::take(Vst::IParameterChanges& outputChanges)
+{
+    for (int32 q = 0; q < outputChanges.getParameterCount(); ++q) {
+        Vst::IParamValueQueue* queue = outputChanges.getParameterData(q);
+        int32 offset = 0;
+        Vst::ParamValue value = 0.0;
+        if (queue && queue->getPointCount() > 0 && queue->getPoint(queue->getPointCount() - 1, offset, value) == kResultOk)
+            values_[queue->getParameterId()] = value;
+    }
+}
+
+Vst::ParamValue HostValueCopy::operator[](Vst::ParamID id) const
+{
+    const auto found = values_.find(id);
+    return found == values_.end() ? -1.0 : found->second;
 }
 
 void ComponentHandler::watchValues(Vst::IEditController* controller, std::vector<Vst::ParamID> ids)

@@ -11,6 +11,7 @@
 #include "platform/vst3/IPlugView.h"
 #include "platform/vst3/IUnitInfo.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,25 @@ private:
     std::vector<Vst::Event> events_;
 };
 
+// The host's own copy of the parameter values, kept as a host keeps it: the values it sets itself, the
+// edits the plug-in performs, all of them re-read on a restart for new values, and a block's output changes.
+class HostValueCopy {
+public:
+    // Reads every parameter the controller publishes.
+    explicit HostValueCopy(Vst::IEditController* controller);
+    // Sets the value through the controller and keeps it.
+    tresult set(Vst::ParamID id, Vst::ParamValue value);
+    void refresh();
+    // Takes the last point of each queue.
+    void take(Vst::IParameterChanges& outputChanges);
+    void keep(Vst::ParamID id, Vst::ParamValue value) { values_[id] = value; }
+    Vst::ParamValue operator[](Vst::ParamID id) const;
+
+private:
+    Vst::IEditController* controller_;
+    std::map<Vst::ParamID, Vst::ParamValue> values_;
+};
+
 // Records every call the plug-in makes on its host's handler: edits (with their values), restarts, unit
 // notifications and the modified mark. A host without the second handler interface is a switch away.
 class ComponentHandler final
@@ -123,6 +143,8 @@ public:
     // From now on each restart also records what the controller answers for these parameters at that
     // moment (a host re-reads them there), into restartValues.
     void watchValues(Vst::IEditController* controller, std::vector<Vst::ParamID> ids);
+    // From now on edits and restarts keep this copy up to date.
+    void keepCopy(HostValueCopy* copy) { copy_ = copy; }
 
     // "begin ID", "perform ID", "end ID", "restart FLAGS", "unit ID", "programs LIST INDEX", "dirty 0|1",
     // "open NAME", "group start", "group finish", in call order.
@@ -137,6 +159,7 @@ public:
 private:
     Vst::IEditController* watched_ = nullptr;
     std::vector<Vst::ParamID> watchedIds_;
+    HostValueCopy* copy_ = nullptr;
 };
 
 // A plug frame whose run loop the test steps by hand: it records registrations and fires them on request.

@@ -34,7 +34,8 @@ tresult prepareStereo(Vst::IComponent* component, Vst::IAudioProcessor* processo
 }
 
 tresult processBlock(Vst::IAudioProcessor* processor, StereoBuffer& in, StereoBuffer& out, size_t offset, int32 frames,
-                     Vst::IParameterChanges* changes, Vst::IEventList* events, Vst::ProcessContext* context)
+                     Vst::IParameterChanges* changes, Vst::IEventList* events, Vst::ProcessContext* context,
+                     Vst::IParameterChanges* outputChanges)
 {
     float* inChannels[2] = {in.left.data() + offset, in.right.data() + offset};
     float* outChannels[2] = {out.left.data() + offset, out.right.data() + offset};
@@ -53,6 +54,7 @@ tresult processBlock(Vst::IAudioProcessor* processor, StereoBuffer& in, StereoBu
     data.inputs = &inBus;
     data.outputs = &outBus;
     data.inputParameterChanges = changes;
+    data.outputParameterChanges = outputChanges;
     data.inputEvents = events;
     data.processContext = context;
     return processor->process(data);

@@ -25,6 +25,6 @@ tresult prepareStereo(Vst::IComponent* component, Vst::IAudioProcessor* processo
 // One block of `frames` frames starting at `offset` of the buffers. Missing lists pass as null.
 tresult processBlock(Vst::IAudioProcessor* processor, StereoBuffer& in, StereoBuffer& out, size_t offset, int32 frames,
                      Vst::IParameterChanges* changes = nullptr, Vst::IEventList* events = nullptr,
-                     Vst::ProcessContext* context = nullptr);
+                     Vst::ProcessContext* context = nullptr, Vst::IParameterChanges* outputChanges = nullptr);
 
 } // namespace vst3host
