@@ -73,9 +73,8 @@ ZentilVST::ZentilVST(HostCallback host, const Zentil::ZentilPluginList& list, Ze
     category_ = kPlugCategUnknown;
     setInitialDelay(static_cast<int32_t>(plugin_->getOutputLatency()));
     const int automatableCount = plugin_->getParameterCount_automateable();
-    queuedAtBlock_ = std::vector<std::atomic<uint64_t>>(static_cast<size_t>(std::max(automatableCount, 0)));
+    hostValues_ = std::make_unique<Vst2HostValues>(automatableCount);
     for (int i = 0; i < automatableCount; ++i) {
-        queuedAtBlock_[static_cast<size_t>(i)].store(kNeverQueued, std::memory_order_relaxed);
         if (Zentil::ParameterProperty* p = plugin_->getParameterProperty_automateable(i))
             p->AddListener(this, false);
     }
@@ -155,14 +154,18 @@ void ZentilVST::reallocateBuffers()
 
 void ZentilVST::suspend()
 {
-    if (driver_)
-        driver_->deactivate();
+    if (!driver_)
+        return;
+    driver_->deactivate();
+    applyStrandedValues();
 }
 
 void ZentilVST::resume()
 {
-    if (driver_)
-        driver_->activate();
+    if (!driver_)
+        return;
+    driver_->activate();
+    markBlockActivity(0);
 }
 
 void ZentilVST::setSampleRate(float rate)
@@ -261,6 +264,10 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
         return 0;
     // The chunk may be the very buffer getChunk handed out, which the load rewrites: load from a copy.
     std::vector<char> copy(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    // Values the host set before an accepted chunk must not land after it; those set meanwhile still do.
+    std::vector<Vst2HostValues::Value> before;
+    for (int i = 0; i < hostValues_->getCount(); ++i)
+        before.push_back(hostValues_->latest(i));
     // The loaded values are the host's own: not reported back one by one. The load's one display update
     // (CB_parameterValuesChanged) tells it of what the plug-in corrected.
     bool applied = false;
@@ -270,7 +277,9 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
     }
     if (!applied)
         return 0;
-    dropQueuedAutomation_.store(true, std::memory_order_release);
+    for (int i = 0; i < hostValues_->getCount(); ++i)
+        if (before[static_cast<size_t>(i)].waiting)
+            hostValues_->take(i, before[static_cast<size_t>(i)]);
     return size;
 }
 

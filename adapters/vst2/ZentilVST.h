@@ -8,12 +8,15 @@
 // one display update. "I/O changed" goes out only when the latency or the channel counts really change.
 //
 // Threads: processReplacing and processEvents on the host's audio thread; setParameter and getParameter on
-// any thread; everything else on the host's main thread. A host value set while no block runs takes effect
-// at once on the calling thread; one set while a block runs goes through the plug-in object's lock-free
-// automation queue into the next block, on its grid. MIDI goes through a lock-free ring. Echoes between
+// any thread; everything else on the host's main thread. While blocks are coming (resumed, the last block
+// no longer ago than a few blocks' time), a host value waits for the next block, which applies it on the
+// automation grid; with automation sync off it takes effect at once. Where no block can come (suspended,
+// never resumed, or no block for longer) it takes effect at once, on the calling thread. The value the host
+// set last wins, whatever the threads (Vst2HostValues). MIDI goes through a lock-free ring. Echoes between
 // host values and reports to the host are told apart by the thread they run on, never by a shared
 // unlocked flag.
 
+#include "adapters/vst2/Vst2HostValues.h"
 #include "adapters/vst2/Vst2ThreadMarks.h"
 #include "framework/CNChannelBuffer.h"
 #include "framework/MidiEventQueue.h"
@@ -44,6 +47,23 @@ public:
     static constexpr size_t kMidiCapacity = 1024;
     // Largest block the adapter's buffers hold; longer host blocks run in pieces.
     static constexpr int32_t kMaxBufferFrames = 16384;
+    // Blocks have stopped coming after this many blocks' time without one, and never sooner than this.
+    static constexpr int kQuietBlocks = 4;
+    static constexpr int64_t kQuietFloorNs = 50000000;
+
+    // Nanoseconds of a steady clock; tests step their own.
+    using Clock = int64_t (*)();
+    static int64_t steadyNanoseconds();
+    void setClock(Clock clock) { clock_ = clock; }
+    // Where a test can hold a thread setting a host value: after it chose its way, before it keeps the value
+    // (queuing, setting at once), and after keeping it before applying it at once.
+    enum class HostValueStep { kQueuing, kSettingAtOnce, kApplying };
+    using HostValueHook = void (*)(void* context, int32_t index, HostValueStep step);
+    void setHostValueHook(HostValueHook hook, void* context)
+    {
+        hookContext_ = context;
+        hook_ = hook;
+    }
 
     ZentilVST(Vst2::HostCallback host, const Zentil::ZentilPluginList& list, ZentilFactory factory);
     ~ZentilVST() override;
@@ -124,7 +144,23 @@ private:
     void reportToHost(int32_t index, float value);
     // The host's value, with its own reactions, on the calling thread: none of it is reported back.
     void applyHostValue(Zentil::ParameterProperty* parameter, float value);
-    bool isBlockRunning() const { return processingThread_.load(std::memory_order_acquire) != std::thread::id(); }
+    bool isBlockRunning() const { return processingThread_.load() != std::thread::id(); }
+    // Whether a block runs or more will come soon: resumed, and the last one (or the resume) recent.
+    bool blocksAreComing() const;
+    void markBlockActivity(int32_t frames);
+    // A host value taking effect now on this thread, unless a block running elsewhere could still apply an
+    // older one after it: then it waits for the next block instead.
+    void setAtOnce(int32_t index, Zentil::ParameterProperty* parameter, const Vst2HostValues::Value& value);
+    // Applies a value the calling thread set at once, then any later one another thread set meanwhile.
+    void applyLatest(int32_t index, Zentil::ParameterProperty* parameter, Vst2HostValues::Value value);
+    // Values left waiting for blocks that stopped coming take effect now.
+    void applyStrandedValue(int32_t index);
+    void applyStrandedValues();
+    void hold(int32_t index, HostValueStep step)
+    {
+        if (hook_)
+            hook_(hookContext_, index, step);
+    }
     // ioChanged, once the host has the effect's record (never from inside the entry point).
     bool announceIoChange();
     void fillHostTime(Zentil::CHostTimeInfo& time);
@@ -140,17 +176,19 @@ private:
     std::atomic<std::thread::id> processingThread_{};
     // The threads inside a host's setChunk or applying its setParameter: those values are the host's own.
     Vst2ThreadMarks hostValueThreads_;
-    // Blocks begun so far, and per automatable parameter the count when a host value was last queued for
-    // it: a value still waiting in the queue is replaced by a newer one set at once, never lands after it.
-    static constexpr uint64_t kNeverQueued = UINT64_MAX;
-    std::atomic<uint64_t> blocksBegun_{0};
-    std::vector<std::atomic<uint64_t>> queuedAtBlock_;
+    // The host's latest values; threads setting one at once (a block starting meanwhile leaves waiting
+    // values for the next one); when the last block ended (or the resume), and how long blocks last.
+    std::unique_ptr<Vst2HostValues> hostValues_;
+    std::atomic<int> atOnceSetters_{0};
+    std::atomic<int64_t> lastActivityNs_{0};
+    std::atomic<int64_t> quietLimitNs_{kQuietFloorNs};
+    Clock clock_ = &steadyNanoseconds;
+    HostValueHook hook_ = nullptr;
+    void* hookContext_ = nullptr;
     bool constructed_ = false;
     // State edits without a parameter (main thread): one display update at the next editor idle covers a
     // whole drag of them.
     bool dirtyPending_ = false;
-    // Set by an accepted chunk: the next block drops automation queued before it.
-    std::atomic<bool> dropQueuedAutomation_{false};
     Vst2::VstTimeInfo fallbackTime_{};
     int32_t stereoInputs_ = 1;
     int32_t stereoOutputs_ = 1;

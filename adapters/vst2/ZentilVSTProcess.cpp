@@ -9,6 +9,7 @@
 #include "framework/params/ParameterProperty.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 using namespace Vst2;
@@ -53,21 +54,44 @@ void ZentilVST::processReplacing(float** inputs, float** outputs, int32_t frames
 
     Zentil::CHostTimeInfo time;
     fillHostTime(time);
-    processingThread_.store(std::this_thread::get_id(), std::memory_order_release);
-    const bool dropQueued = dropQueuedAutomation_.exchange(false, std::memory_order_acq_rel);
-    // Counted after the block shows as running and before it takes the queued values.
-    if (dropQueued || frames > 0)
-        blocksBegun_.fetch_add(1, std::memory_order_acq_rel);
-    if (dropQueued) {
-        // Values queued before an accepted chunk must not override it.
-        plugin_->prepareSyncParameterSet(time, 1);
-        plugin_->clearSyncSetEvents();
-    }
+    // Shown running before looking for a value being set at once elsewhere (both sequentially consistent):
+    // either that setter sees this block and waits for the next, or this block leaves the waiting values
+    // to the next one, so an older value never lands after the newer one set at once.
+    processingThread_.store(std::this_thread::get_id());
+    if (atOnceSetters_.load() == 0)
+        hostValues_->drain([this](int i, float value) {
+            plugin_->addSyncParameterSetEvent(plugin_->getParameterProperty_automateable(i), value, 0);
+        });
     // A block longer than the buffers runs in pieces of their size: nothing grows on this thread.
     const int32_t piece = static_cast<int32_t>(std::min(inputBuffer_.getFrames(), outputBuffer_.getFrames()));
     for (int32_t done = 0; done < frames; done += piece)
         processPiece(inputs, outputs, done, std::min(piece, frames - done), time);
-    processingThread_.store(std::thread::id(), std::memory_order_release);
+    markBlockActivity(frames);
+    processingThread_.store(std::thread::id());
+}
+
+int64_t ZentilVST::steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void ZentilVST::markBlockActivity(int32_t frames)
+{
+    const double rate = getSampleRate() > 0.0f ? double(getSampleRate()) : 44100.0;
+    const double blockNs = 1.0e9 * double(std::max(frames, getBlockSize())) / rate;
+    quietLimitNs_.store(std::max(kQuietFloorNs, static_cast<int64_t>(kQuietBlocks * blockNs)), std::memory_order_relaxed);
+    lastActivityNs_.store(clock_(), std::memory_order_release);
+}
+
+bool ZentilVST::blocksAreComing() const
+{
+    if (isBlockRunning())
+        return true;
+    if (!driver_ || !driver_->isActive())
+        return false;
+    const int64_t since = clock_() - lastActivityNs_.load(std::memory_order_acquire);
+    return since <= quietLimitNs_.load(std::memory_order_relaxed);
 }
 
 void ZentilVST::processPiece(float** inputs, float** outputs, int32_t offset, int32_t n, Zentil::CHostTimeInfo& time)
@@ -125,24 +149,64 @@ void ZentilVST::setParameter(int32_t index, float value)
 {
     Zentil::ParameterProperty* p = automatable(index);
     // A host answering our own report from inside the automate call echoes it: ignore.
-    if (!p || notifyingThreads_.isMarkedHere() || static_cast<size_t>(index) >= queuedAtBlock_.size())
+    if (!p || notifyingThreads_.isMarkedHere() || !hostValues_ || index >= hostValues_->getCount())
         return;
-    std::atomic<uint64_t>& queuedAt = queuedAtBlock_[static_cast<size_t>(index)];
-    // Read before looking for a running block: a block counted after this read is seen running, or has
-    // taken what was queued before it.
-    const uint64_t begun = blocksBegun_.load(std::memory_order_acquire);
-    if (plugin_->getAutomationSyncResoltution() != Zentil::kAutomationSyncOff && isBlockRunning()) {
-        // Sample-accurate: the next block applies it on its grid.
-        plugin_->addSyncParameterSetEvent(p, value, 0);
-        queuedAt.store(blocksBegun_.load(std::memory_order_acquire), std::memory_order_release);
+    // Numbered first: whichever thread stores it last, a value set later wins.
+    const Vst2HostValues::Value mine{hostValues_->next(index), value, false};
+    if (plugin_->getAutomationSyncResoltution() != Zentil::kAutomationSyncOff && blocksAreComing()) {
+        // On the automation grid of the next block.
+        hold(index, HostValueStep::kQueuing);
+        hostValues_->keep(index, mine.number, value, true);
         return;
     }
-    // No block runs: the value takes effect now, so getParameter and the editor show it. A value queued
-    // during a block since may still wait in the queue: this one replaces it there.
-    const uint64_t queued = queuedAt.load(std::memory_order_acquire);
-    if (queued != kNeverQueued && queued >= begun)
-        plugin_->addSyncParameterSetEvent(p, value, 0);
-    applyHostValue(p, value);
+    setAtOnce(index, p, mine);
+}
+
+void ZentilVST::setAtOnce(int32_t index, Zentil::ParameterProperty* p, const Vst2HostValues::Value& value)
+{
+    atOnceSetters_.fetch_add(1);
+    if (isBlockRunning()) {
+        // That block may have taken an older value it has yet to apply: this one follows in the next block.
+        atOnceSetters_.fetch_sub(1);
+        hostValues_->keep(index, value.number, value.value, true);
+        return;
+    }
+    hold(index, HostValueStep::kSettingAtOnce);
+    if (hostValues_->keep(index, value.number, value.value, false)) {
+        hold(index, HostValueStep::kApplying);
+        applyLatest(index, p, value);
+    }
+    atOnceSetters_.fetch_sub(1);
+}
+
+void ZentilVST::applyLatest(int32_t index, Zentil::ParameterProperty* p, Vst2HostValues::Value value)
+{
+    applyHostValue(p, value.value);
+    // Another thread may have kept a later value and applied it before this one: the later one wins.
+    for (int tries = 0; tries < 8; ++tries) {
+        const Vst2HostValues::Value latest = hostValues_->latest(index);
+        if (latest.number == value.number || latest.waiting)
+            return;
+        value = latest;
+        applyHostValue(p, value.value);
+    }
+}
+
+void ZentilVST::applyStrandedValue(int32_t index)
+{
+    const Vst2HostValues::Value waiting = hostValues_->latest(index);
+    if (!waiting.waiting || blocksAreComing())
+        return;
+    atOnceSetters_.fetch_add(1);
+    if (!isBlockRunning() && hostValues_->take(index, waiting))
+        applyLatest(index, automatable(index), waiting);
+    atOnceSetters_.fetch_sub(1);
+}
+
+void ZentilVST::applyStrandedValues()
+{
+    for (int32_t i = 0; hostValues_ && i < hostValues_->getCount(); ++i)
+        applyStrandedValue(i);
 }
 
 void ZentilVST::applyHostValue(Zentil::ParameterProperty* p, float value)
@@ -154,7 +218,10 @@ void ZentilVST::applyHostValue(Zentil::ParameterProperty* p, float value)
 float ZentilVST::getParameter(int32_t index)
 {
     Zentil::ParameterProperty* p = automatable(index);
-    return p ? p->getCurrentValue_normalized() : 0.0f;
+    if (!p)
+        return 0.0f;
+    applyStrandedValue(index);
+    return p->getCurrentValue_normalized();
 }
 
 bool ZentilVST::canParameterBeAutomated(int32_t index)
@@ -318,6 +385,7 @@ void ZentilVST::CB_setDirty()
 
 void ZentilVST::editorIdleCall()
 {
+    applyStrandedValues();
     if (dirtyPending_) {
         dirtyPending_ = false;
         updateDisplay();

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 using namespace Vst2;
 using namespace Vst2Test;
@@ -175,56 +178,266 @@ TEST(Vst2Adapter, EditsAreReportedOnceAndTheHostsEchoIsIgnored)
     EXPECT_GE(echoes, 1);
 }
 
-// A host value set while no block runs takes effect at once, sync or not: getParameter returns it before
-// any audio. One set while a block runs (here from inside it) waits for the next block. A newer value set at
-// once replaces one still waiting, so the older never lands after it; an edit made after a host value set at
-// once is not undone by the next block. Host values are never reported back; the edit is.
-TEST(Vst2Adapter, HostValuesTakeEffectAtOnceUnlessABlockRuns)
+int64_t gFakeNow = 0;
+int64_t fakeNow()
 {
-    Vst2TestHost host;
-    createWith(host, listOf({fakeDescription(5, "Sync")}));
-    host.start(44100.0f, 128);
-    auto* fake = static_cast<FakePlugin*>(adapterOf(host)->getPlugin());
-    TestSupport::SyncResolutionGuard restore;
-    Block block(128);
-    auto run = [&](std::function<void()> inside = nullptr) {
-        fake->onBlock = std::move(inside);
-        host.process(block.in, block.out, 128);
-        fake->onBlock = nullptr;
+    return gFakeNow;
+}
+
+// Where the second parameter first shows its new value in the last block, or -1.
+int changedAt(const FakePlugin& fake, float value)
+{
+    int at = 0;
+    for (const FakePlugin::Piece& piece : fake.pieces) {
+        if (piece.other == value)
+            return at;
+        at += piece.samples;
+    }
+    return -1;
+}
+
+// While blocks are coming, a host value set between two blocks lands on the automation grid of the next one
+// (120 BPM, 44.1 kHz, 1/16: the grid point at 5512.5 falls on sample 5513, 513 on from 5000), or at its start
+// with the transport stopped; with sync off it takes effect at once. Where no block can come (suspended,
+// never resumed, none for longer than four blocks' time) it takes effect at once, and getParameter shows
+// it. Host values are never reported back.
+TEST(Vst2Adapter, HostValuesWaitForTheGridWhileBlocksComeElseTakeEffectAtOnce)
+{
+    enum class Setup { kComing, kSuspended, kNeverResumed, kQuietLonger, kQuietShorter };
+    const struct {
+        const char* name;
+        Zentil::AutomationSyncResolution sync;
+        bool playing;
+        Setup setup;
+        bool atOnce;
+        int landsAt;
+    } rows[] = {
+        {"sync on, playing", Zentil::kAutomationSync16, true, Setup::kComing, false, 513},
+        {"sync off, playing", Zentil::kAutomationSyncOff, true, Setup::kComing, true, 0},
+        {"sync on, stopped", Zentil::kAutomationSync16, false, Setup::kComing, false, 0},
+        {"suspended", Zentil::kAutomationSync16, true, Setup::kSuspended, true, 0},
+        {"never resumed", Zentil::kAutomationSync16, true, Setup::kNeverResumed, true, 0},
+        {"no block for five blocks' time", Zentil::kAutomationSync16, true, Setup::kQuietLonger, true, 0},
+        {"no block for three blocks' time", Zentil::kAutomationSync16, true, Setup::kQuietShorter, false, 513},
     };
+    TestSupport::SyncResolutionGuard restore;
+    const int32_t frames = 4096;
+    const int64_t blockNs = int64_t(1e9 * frames / 44100.0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        gFakeNow = 1000000000;
+        Vst2TestHost host;
+        createWith(host, listOf({fakeDescription(5, "Sync")}));
+        ZentilVST* adapter = adapterOf(host);
+        adapter->setClock(&fakeNow);
+        auto* fake = static_cast<FakePlugin*>(adapter->getPlugin());
+        fake->setAutomationSyncResolution(row.sync);
+        host.time.tempo = 120.0;
+        host.time.samplePos = 5000.0;
+        host.time.flags = row.playing ? kVstTransportPlaying : 0;
+        Block block(frames);
+        if (row.setup == Setup::kNeverResumed) {
+            host.dispatch(effOpen);
+            host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+            host.dispatch(effSetBlockSize, 0, frames);
+        } else {
+            host.start(44100.0f, frames);
+            host.process(block.in, block.out, frames);
+        }
+        if (row.setup == Setup::kSuspended)
+            host.dispatch(effMainsChanged, 0, 0);
+        if (row.setup == Setup::kQuietLonger)
+            gFakeNow += 5 * blockNs;
+        if (row.setup == Setup::kQuietShorter)
+            gFakeNow += 3 * blockNs;
+        host.clearRecords();
 
-    fake->setAutomationSyncResolution(Zentil::kAutomationSyncOff);
-    host.setParameter(1, 0.5f);
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.5f);
+        host.setParameter(1, 0.75f);
+        EXPECT_FLOAT_EQ(host.getParameter(1), row.atOnce ? 0.75f : 0.0f);
+        if (row.setup != Setup::kComing && row.setup != Setup::kQuietShorter)
+            host.dispatch(effMainsChanged, 0, 1);
+        fake->pieces.clear();
+        host.process(block.in, block.out, frames);
+        EXPECT_EQ(changedAt(*fake, 0.75f), row.landsAt);
+        EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f);
+        EXPECT_TRUE(host.automations().empty()) << host.callLog();
+    }
+}
 
-    fake->setAutomationSyncResolution(Zentil::kAutomationSync16);
-    host.setParameter(1, 0.75f);
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f) << "set at once with sync on";
-    run();
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f);
+// A value the host set while blocks were coming does not wait for ever once they stop: suspending, the
+// editor's idle or the host reading the value applies it.
+TEST(Vst2Adapter, AValueLeftWaitingTakesEffectOnceBlocksStop)
+{
+    TestSupport::SyncResolutionGuard restore;
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        gFakeNow = 1000000000;
+        Vst2TestHost host;
+        createWith(host, listOf({fakeDescription(5, "Waiting")}));
+        ZentilVST* adapter = adapterOf(host);
+        adapter->setClock(&fakeNow);
+        adapter->getPlugin()->setAutomationSyncResolution(Zentil::kAutomationSync16);
+        host.start(44100.0f, 512);
+        Block block(512);
+        host.process(block.in, block.out, 512);
+        host.setParameter(1, 0.6f);
+        Zentil::ParameterProperty* p = adapter->getPlugin()->getParameterProperty_automateable(1);
+        EXPECT_FLOAT_EQ(p->getCurrentValue_normalized(), 0.0f) << "waits while blocks come";
+        if (way == 0) {
+            host.dispatch(effMainsChanged, 0, 0);
+        } else {
+            gFakeNow += 1000000000;
+            if (way == 1)
+                adapter->editorIdleCall();
+            else
+                EXPECT_FLOAT_EQ(host.getParameter(1), 0.6f);
+        }
+        EXPECT_FLOAT_EQ(p->getCurrentValue_normalized(), 0.6f);
+    }
+}
 
-    float insideBlock = -1.0f;
-    run([&] {
-        host.setParameter(1, 0.25f);
-        insideBlock = host.getParameter(1);
-    });
-    EXPECT_FLOAT_EQ(insideBlock, 0.75f);
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f) << "queued for the next block";
-    run();
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.25f);
+// Threads held at the adapter's seam: the value the host set last wins, and a user's edit is not undone.
+struct Held {
+    std::atomic<int> arrived{0};
+    std::atomic<bool> release{false};
+    ZentilVST::HostValueStep step;
+    static void hook(void* context, int32_t, ZentilVST::HostValueStep step)
+    {
+        // Only the first thread to get there is held.
+        auto* self = static_cast<Held*>(context);
+        if (step != self->step || self->arrived.fetch_add(1) != 0)
+            return;
+        while (!self->release.load())
+            std::this_thread::yield();
+    }
+};
 
-    run([&] { host.setParameter(1, 0.4f); });
-    host.setParameter(1, 0.9f);
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.9f);
-    run();
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.9f) << "the value queued before came after the newer one";
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
-    host.setParameter(1, 0.6f);
-    fake->getParameterProperty_automateable(1)->setValue_Normalized(0.3f);
-    run();
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.3f) << "the next block undid the edit";
-    ASSERT_EQ(host.automations().size(), 1u) << host.callLog();
-    EXPECT_FLOAT_EQ(host.automations()[0].value, 0.3f);
+struct HeldRig {
+    HeldRig()
+    {
+        gFakeNow = 1000000000;
+        createWith(host, listOf({fakeDescription(5, "Held")}));
+        adapter = adapterOf(host);
+        adapter->setClock(&fakeNow);
+        fake = static_cast<FakePlugin*>(adapter->getPlugin());
+        fake->setAutomationSyncResolution(Zentil::kAutomationSync16);
+        host.time.tempo = 120.0;
+        host.time.samplePos = 5000.0;
+        host.time.flags = kVstTransportPlaying;
+        host.start(44100.0f, 4096);
+        run();
+    }
+    void run() { host.process(block.in, block.out, 4096); }
+    void stopBlocks() { gFakeNow += 2000000000; }
+    // Sets a value on another thread that the seam holds at `step`; returns once it is held.
+    void setHeld(Held& held, float value)
+    {
+        adapter->setHostValueHook(&Held::hook, &held);
+        setter = std::thread([this, value] { host.setParameter(1, value); });
+        ASSERT_TRUE(waitUntil([&] { return held.arrived.load() >= 1; }));
+    }
+    void release(Held& held)
+    {
+        held.release.store(true);
+        setter.join();
+        adapter->setHostValueHook(nullptr, nullptr);
+    }
+    ~HeldRig()
+    {
+        if (setter.joinable())
+            setter.join();
+    }
+
+    Vst2TestHost host;
+    ZentilVST* adapter = nullptr;
+    FakePlugin* fake = nullptr;
+    Block block{4096};
+    std::thread setter;
+};
+
+TEST(Vst2Adapter, TheValueSetLastWinsWhateverTheThreads)
+{
+    TestSupport::SyncResolutionGuard restore;
+    {
+        SCOPED_TRACE("an older value still queuing does not overtake a newer one set at once");
+        HeldRig rig;
+        Held held;
+        held.step = ZentilVST::HostValueStep::kQueuing;
+        rig.setHeld(held, 0.4f);
+        rig.stopBlocks();
+        rig.host.setParameter(1, 0.9f);
+        EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.9f);
+        rig.release(held);
+        rig.run();
+        EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.9f);
+    }
+    {
+        SCOPED_TRACE("a value set at once is not queued again over a later edit");
+        HeldRig rig;
+        Held held;
+        held.step = ZentilVST::HostValueStep::kQueuing;
+        rig.setHeld(held, 0.4f);
+        rig.run();
+        rig.release(held);
+        rig.run();
+        ASSERT_FLOAT_EQ(rig.host.getParameter(1), 0.4f);
+        rig.stopBlocks();
+        rig.host.setParameter(1, 0.6f);
+        rig.fake->getParameterProperty_automateable(1)->setValue_Normalized(0.3f);
+        rig.run();
+        rig.run();
+        EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.3f);
+    }
+    {
+        SCOPED_TRACE("of two values set at once, the later wins even when applied first");
+        HeldRig rig;
+        rig.stopBlocks();
+        Held held;
+        held.step = ZentilVST::HostValueStep::kApplying;
+        rig.setHeld(held, 0.2f);
+        rig.host.setParameter(1, 0.7f);
+        EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.7f);
+        rig.release(held);
+        EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.7f);
+    }
+    {
+        SCOPED_TRACE("a block starting while a value is set at once leaves the older queued one alone");
+        HeldRig rig;
+        rig.host.setParameter(1, 0.4f);
+        rig.stopBlocks();
+        Held held;
+        held.step = ZentilVST::HostValueStep::kSettingAtOnce;
+        rig.setHeld(held, 0.9f);
+        // The audio thread stops inside the block's first piece, before the grid point.
+        std::atomic<int> stage{0};
+        rig.fake->onBlock = [&] {
+            if (stage.load() != 0)
+                return;
+            stage.store(1);
+            waitUntil([&] { return stage.load() == 2; });
+        };
+        std::thread audio([&] { rig.run(); });
+        const bool inside = waitUntil([&] { return stage.load() == 1; });
+        rig.release(held);
+        stage.store(2);
+        audio.join();
+        rig.fake->onBlock = nullptr;
+        ASSERT_TRUE(inside);
+        EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.9f);
+        rig.run();
+        EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.9f);
+    }
 }
 
 // The tempo the editor shows is asked of every host, before any resume too: a host that answers 0 to

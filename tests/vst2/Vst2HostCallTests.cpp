@@ -67,6 +67,12 @@ uint32_t readTicks()
     return gTicks.load();
 }
 
+std::atomic<int64_t> gNow{0};
+int64_t readNow()
+{
+    return gNow.load();
+}
+
 } // namespace
 
 // STOP held in the editor: the host gets one gesture with one automate per change (1 at the press, 0 at
@@ -121,6 +127,9 @@ TEST(Vst2HostCalls, HostValuesShowInTheEditorWithoutAudio)
     TestSupport::SyncResolutionGuard restore;
     Zentil::gAutomationSync.store(Zentil::kAutomationSync16);
     RealPlugin p;
+    // Resumed a second ago, and no block since.
+    gNow = ZentilVST::steadyNanoseconds() + 1000000000;
+    p.adapter->setClock(&readNow);
     const int32_t stop = p.stopIndex();
     Ambri::CStopButton* button = p.panel->getStopButton();
     for (float v : {1.0f, 0.0f}) {
@@ -130,6 +139,44 @@ TEST(Vst2HostCalls, HostValuesShowInTheEditorWithoutAudio)
         EXPECT_EQ(p.host.getParameter(stop), v);
     }
     EXPECT_EQ(p.host.count(audioMasterAutomate), 0) << p.host.callLog();
+}
+
+// Hosts re-send unchanged values: "Sequencer off" sent again, at once or through a block, leaves a Stop of
+// 0.39 as it is, in the plug-in and in its saved state, and sends nothing back.
+TEST(Vst2HostCalls, SequencerOffSentAgainKeepsStop)
+{
+    TestSupport::SyncResolutionGuard restore;
+    Zentil::gAutomationSync.store(Zentil::kAutomationSync16);
+    for (const bool inBlock : {false, true}) {
+        SCOPED_TRACE(inBlock ? "through a block" : "at once");
+        RealPlugin p;
+        const int32_t stop = p.stopIndex();
+        const auto sequencer =
+            static_cast<int32_t>(p.shell->getParameterProperty("#FX#kPad1FX0_SeqOnOff")->getAutomationIndex());
+        Vst2Test::Block block(256);
+        p.host.process(block.in, block.out, 256);
+        p.host.setParameter(stop, 0.39f);
+        p.host.setParameter(sequencer, 0.0f);
+        p.host.process(block.in, block.out, 256);
+        ASSERT_FLOAT_EQ(p.host.getParameter(stop), 0.39f);
+        if (!inBlock) {
+            gNow = ZentilVST::steadyNanoseconds() + 1000000000;
+            p.adapter->setClock(&readNow);
+        }
+        p.host.setParameter(sequencer, 0.0f);
+        p.host.process(block.in, block.out, 256);
+        EXPECT_FLOAT_EQ(p.host.getParameter(stop), 0.39f);
+        EXPECT_FLOAT_EQ(p.host.getParameter(sequencer), 0.0f);
+
+        void* chunk = nullptr;
+        const auto size = static_cast<int32_t>(p.host.dispatch(effGetChunk, 1, 0, &chunk));
+        ASSERT_GT(size, 0);
+        const std::vector<char> saved(static_cast<char*>(chunk), static_cast<char*>(chunk) + size);
+        RealPlugin other;
+        other.host.dispatch(effSetChunk, 1, size, const_cast<char*>(saved.data()));
+        EXPECT_FLOAT_EQ(other.host.getParameter(stop), 0.39f);
+        EXPECT_EQ(p.host.count(audioMasterAutomate), 0) << p.host.callLog();
+    }
 }
 
 // Under VST 2 the host's idle call is all the time the editor gets: each idle call runs the toolkit's timers

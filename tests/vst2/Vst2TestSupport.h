@@ -2,6 +2,7 @@
 // Fixtures of the VST 2 tests: the module under test, stereo blocks, and a small fake plug-in object for
 // what the real one cannot show (long texts, shells, side-chains, MIDI hand-over).
 
+#include "framework/AudioBusInformation.h"
 #include "framework/ZentilCallback.h"
 #include "framework/ZentilMidiEvent.h"
 #include "framework/ZentilOS.h"
@@ -49,6 +50,7 @@ public:
             params_[i]->setParameterNumber(rows[i].parameterNumber);
         }
         midi.reserve(64);
+        pieces.reserve(256);
     }
     Zentil::ParameterProperty* getParameterProperty(int i) override
     {
@@ -66,14 +68,22 @@ public:
             if (midi.size() < midi.capacity())
                 midi.push_back(e);
     }
-    void processAudio(Zentil::AudioBusInformation&) override
+    void processAudio(Zentil::AudioBusInformation& bus) override
     {
         ++blocks;
+        if (pieces.size() < pieces.capacity())
+            pieces.push_back({bus.samples, params_[1]->getCurrentValue_normalized()});
         if (onBlock)
             onBlock();
     }
 
+    struct Piece {
+        int samples;
+        float other; // the second parameter's value while it ran
+    };
+
     std::vector<Zentil::ZentilMidiEvent> midi;
+    std::vector<Piece> pieces;
     int blocks = 0;
     // Called inside each block, on the audio thread.
     std::function<void()> onBlock;
