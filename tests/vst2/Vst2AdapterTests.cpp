@@ -312,17 +312,6 @@ struct Held {
     }
 };
 
-bool waitUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 struct HeldRig {
     HeldRig()
     {
@@ -341,13 +330,14 @@ struct HeldRig {
     void run() { host.process(block.in, block.out, 4096); }
     void stopBlocks() { gFakeNow += 2000000000; }
     // Sets a value on another thread that the seam holds at `step`; returns once it is held.
-    void setHeld(Held& held, float value)
+    void setHeld(ZentilVST::HostValueStep step, float value)
     {
+        held.step = step;
         adapter->setHostValueHook(&Held::hook, &held);
         setter = std::thread([this, value] { host.setParameter(1, value); });
-        ASSERT_TRUE(waitUntil([&] { return held.arrived.load() >= 1; }));
+        ASSERT_TRUE(waitFor([&] { return held.arrived.load() >= 1; }));
     }
-    void release(Held& held)
+    void release()
     {
         held.release.store(true);
         setter.join();
@@ -355,6 +345,7 @@ struct HeldRig {
     }
     ~HeldRig()
     {
+        held.release.store(true);
         if (setter.joinable())
             setter.join();
     }
@@ -363,6 +354,7 @@ struct HeldRig {
     ZentilVST* adapter = nullptr;
     FakePlugin* fake = nullptr;
     Block block{4096};
+    Held held;
     std::thread setter;
 };
 
@@ -372,24 +364,20 @@ TEST(Vst2Adapter, TheValueSetLastWinsWhateverTheThreads)
     {
         SCOPED_TRACE("an older value still queuing does not overtake a newer one set at once");
         HeldRig rig;
-        Held held;
-        held.step = ZentilVST::HostValueStep::kQueuing;
-        rig.setHeld(held, 0.4f);
+        rig.setHeld(ZentilVST::HostValueStep::kQueuing, 0.4f);
         rig.stopBlocks();
         rig.host.setParameter(1, 0.9f);
         EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.9f);
-        rig.release(held);
+        rig.release();
         rig.run();
         EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.9f);
     }
     {
         SCOPED_TRACE("a value set at once is not queued again over a later edit");
         HeldRig rig;
-        Held held;
-        held.step = ZentilVST::HostValueStep::kQueuing;
-        rig.setHeld(held, 0.4f);
+        rig.setHeld(ZentilVST::HostValueStep::kQueuing, 0.4f);
         rig.run();
-        rig.release(held);
+        rig.release();
         rig.run();
         ASSERT_FLOAT_EQ(rig.host.getParameter(1), 0.4f);
         rig.stopBlocks();
@@ -403,12 +391,10 @@ TEST(Vst2Adapter, TheValueSetLastWinsWhateverTheThreads)
         SCOPED_TRACE("of two values set at once, the later wins even when applied first");
         HeldRig rig;
         rig.stopBlocks();
-        Held held;
-        held.step = ZentilVST::HostValueStep::kApplying;
-        rig.setHeld(held, 0.2f);
+        rig.setHeld(ZentilVST::HostValueStep::kApplying, 0.2f);
         rig.host.setParameter(1, 0.7f);
         EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.7f);
-        rig.release(held);
+        rig.release();
         EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.7f);
     }
     {
@@ -416,20 +402,18 @@ TEST(Vst2Adapter, TheValueSetLastWinsWhateverTheThreads)
         HeldRig rig;
         rig.host.setParameter(1, 0.4f);
         rig.stopBlocks();
-        Held held;
-        held.step = ZentilVST::HostValueStep::kSettingAtOnce;
-        rig.setHeld(held, 0.9f);
+        rig.setHeld(ZentilVST::HostValueStep::kSettingAtOnce, 0.9f);
         // The audio thread stops inside the block's first piece, before the grid point.
         std::atomic<int> stage{0};
         rig.fake->onBlock = [&] {
             if (stage.load() != 0)
                 return;
             stage.store(1);
-            waitUntil([&] { return stage.load() == 2; });
+            waitFor([&] { return stage.load() == 2; });
         };
         std::thread audio([&] { rig.run(); });
-        const bool inside = waitUntil([&] { return stage.load() == 1; });
-        rig.release(held);
+        const bool inside = waitFor([&] { return stage.load() == 1; });
+        rig.release();
         stage.store(2);
         audio.join();
         rig.fake->onBlock = nullptr;

@@ -24,18 +24,6 @@ namespace {
 
 TestSupport::PrivateHome gHome;
 
-// Waits for the other thread; false only after a hang (seconds).
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 int32_t indexOf(Vst2TestHost& host, const char* longName)
 {
     for (int32_t i = 0; i < host.effect()->numParams; ++i) {

@@ -12,12 +12,26 @@
 #include "tests/support/PrivateHome.h"
 #include "tools/vst2_testhost/Vst2TestHost.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vst2Test {
+
+// Waits for another thread; false only after a hang (seconds).
+inline bool waitFor(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 struct Block {
     std::vector<float> l, r, outL, outR;
