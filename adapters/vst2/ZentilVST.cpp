@@ -266,6 +266,7 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
     std::vector<char> copy(static_cast<const char*>(data), static_cast<const char*>(data) + size);
     // Values the host set before an accepted chunk must not land after it; those set meanwhile still do.
     std::vector<Vst2HostValues::Value> before;
+    before.reserve(static_cast<size_t>(hostValues_->getCount()));
     for (int i = 0; i < hostValues_->getCount(); ++i)
         before.push_back(hostValues_->latest(i));
     // The loaded values are the host's own: not reported back one by one. The load's one display update

@@ -31,7 +31,6 @@ class ZentilOS;
 } // namespace Zentil
 
 class Zentil_VST3_EditorView;
-class ZentilVST3Parameter;
 
 class Zentil_VST3 : public Steinberg::Vst::SingleComponentEffect,
                     public Zentil::ZentilCallback,
