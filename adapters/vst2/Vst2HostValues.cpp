@@ -70,3 +70,12 @@ bool Vst2HostValues::take(int i, const Value& seen)
     uint64_t expected = pack(seen);
     return values_[i].compare_exchange_strong(expected, expected & ~kWaiting, std::memory_order_acq_rel);
 }
+
+bool Vst2HostValues::restore(int i, const Value& taken)
+{
+    uint64_t expected = pack(taken) & ~kWaiting;
+    if (!values_[i].compare_exchange_strong(expected, expected | kWaiting, std::memory_order_acq_rel))
+        return false;
+    anyWaiting_.store(true, std::memory_order_release);
+    return true;
+}

@@ -30,6 +30,8 @@ public:
     Value latest(int i) const;
     // Takes a value out of waiting unless a newer one replaced it meanwhile; true when it was taken.
     bool take(int i, const Value& seen);
+    // Puts a value taken out of waiting back, unless a newer one replaced it meanwhile.
+    bool restore(int i, const Value& taken);
     // Calls f(i, value) for every waiting value, taking each out of waiting.
     template <class F>
     void drain(F&& f)

@@ -32,6 +32,18 @@ bool isLowerCaseCubase(const char* product)
     return text == "cubase";
 }
 
+// A state load under way, counted for its whole scope however it ends.
+class LoadScope {
+public:
+    explicit LoadScope(std::atomic<int>& loads) : loads_(loads) { loads_.fetch_add(1); }
+    ~LoadScope() { loads_.fetch_sub(1); }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    std::atomic<int>& loads_;
+};
+
 } // namespace
 
 ZentilVST::ZentilVST(HostCallback host, const Zentil::ZentilPluginList& list, ZentilFactory factory)
@@ -250,6 +262,8 @@ int32_t ZentilVST::getChunk(void** data, bool isPreset)
     *data = nullptr;
     if (!plugin_ || shellInstance_)
         return 0;
+    // Saved as getParameter reads them: values left waiting where no block can come are settled first.
+    applyStrandedValues();
     char* chunk = nullptr;
     const long size = isPreset ? plugin_->getDataChunk(&chunk) : plugin_->getBankDataChunk(&chunk);
     if (!chunk || size <= 0 || size > INT32_MAX)
@@ -264,24 +278,32 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
         return 0;
     // The chunk may be the very buffer getChunk handed out, which the load rewrites: load from a copy.
     std::vector<char> copy(static_cast<const char*>(data), static_cast<const char*>(data) + size);
-    // Values the host set before an accepted chunk must not land after it; those set meanwhile still do.
-    std::vector<Vst2HostValues::Value> before;
-    before.reserve(static_cast<size_t>(hostValues_->getCount()));
-    for (int i = 0; i < hostValues_->getCount(); ++i)
-        before.push_back(hostValues_->latest(i));
-    // The loaded values are the host's own: not reported back one by one. The load's one display update
-    // (CB_parameterValuesChanged) tells it of what the plug-in corrected.
+    std::vector<Vst2HostValues::Value> heldBack(static_cast<size_t>(hostValues_->getCount()), Vst2HostValues::Value{});
     bool applied = false;
     {
+        // The chunk is newer than every value the host set before it: from here blocks leave waiting values
+        // alone and values set at once wait; a block or an at-once value already under way is waited for,
+        // then what still waits is held back. Values the host sets during the load land after it.
+        LoadScope load(loads_);
+        waitForEarlierHostValues();
+        for (int i = 0; i < hostValues_->getCount(); ++i) {
+            const Vst2HostValues::Value v = hostValues_->latest(i);
+            if (v.waiting && hostValues_->take(i, v))
+                heldBack[static_cast<size_t>(i)] = v;
+        }
+        hold(-1, HostValueStep::kLoading);
+        // The loaded values are the host's own: not reported back one by one. The load's one display update
+        // (CB_parameterValuesChanged) tells it of what the plug-in corrected.
         Vst2ThreadMarks::Scope hostValues(hostValueThreads_);
         applied = plugin_->applyDataChunk(copy.data(), size);
+        // A refused chunk loses nothing: what it held back waits again, unless a newer value replaced it.
+        if (!applied)
+            for (int i = 0; i < hostValues_->getCount(); ++i)
+                if (heldBack[static_cast<size_t>(i)].waiting)
+                    hostValues_->restore(i, heldBack[static_cast<size_t>(i)]);
     }
-    if (!applied)
-        return 0;
-    for (int i = 0; i < hostValues_->getCount(); ++i)
-        if (before[static_cast<size_t>(i)].waiting)
-            hostValues_->take(i, before[static_cast<size_t>(i)]);
-    return size;
+    applyStrandedValues();
+    return applied ? size : 0;
 }
 
 bool ZentilVST::setBypass(bool on)

@@ -12,9 +12,11 @@
 // no longer ago than a few blocks' time), a host value waits for the next block, which applies it on the
 // automation grid; with automation sync off it takes effect at once. Where no block can come (suspended,
 // never resumed, or no block for longer) it takes effect at once, on the calling thread. The value the host
-// set last wins, whatever the threads (Vst2HostValues). MIDI goes through a lock-free ring. Echoes between
-// host values and reports to the host are told apart by the thread they run on, never by a shared
-// unlocked flag.
+// set last wins, whatever the threads (Vst2HostValues); an edit made in the plug-in is newer than every value
+// still waiting, and a state load newer than every value set before it. Reads that report values
+// (getParameter, the display text, the chunk) first settle values left waiting where no block can come. MIDI
+// goes through a lock-free ring. Echoes between host values and reports to the host are told apart by the
+// thread they run on, never by a shared unlocked flag.
 
 #include "adapters/vst2/Vst2HostValues.h"
 #include "adapters/vst2/Vst2ThreadMarks.h"
@@ -56,8 +58,10 @@ public:
     static int64_t steadyNanoseconds();
     void setClock(Clock clock) { clock_ = clock; }
     // Where a test can hold a thread setting a host value: after it chose its way, before it keeps the value
-    // (queuing, setting at once), and after keeping it before applying it at once.
-    enum class HostValueStep { kQueuing, kSettingAtOnce, kApplying };
+    // (queuing, setting at once), and after keeping it before applying it at once. A state load (index -1):
+    // before it waits for a block or a value being applied at once, and once it has held back the waiting
+    // values, before the chunk is applied.
+    enum class HostValueStep { kQueuing, kSettingAtOnce, kApplying, kLoadWaits, kLoading };
     using HostValueHook = void (*)(void* context, int32_t index, HostValueStep step);
     void setHostValueHook(HostValueHook hook, void* context)
     {
@@ -144,7 +148,7 @@ private:
     void reportToHost(int32_t index, float value);
     // The host's value, with its own reactions, on the calling thread: none of it is reported back.
     void applyHostValue(Zentil::ParameterProperty* parameter, float value);
-    bool isBlockRunning() const { return processingThread_.load() != std::thread::id(); }
+    bool isBlockRunning() const { return (blocks_.load() & 1u) != 0; }
     // Whether a block runs or more will come soon: resumed, and the last one (or the resume) recent.
     bool blocksAreComing() const;
     void markBlockActivity(int32_t frames);
@@ -156,6 +160,9 @@ private:
     // Values left waiting for blocks that stopped coming take effect now.
     void applyStrandedValue(int32_t index);
     void applyStrandedValues();
+    // Before a state load holds back the waiting values: waits for a block that may have taken one onto its
+    // grid and for values being applied at once. Neither waits on anything, so the wait is short.
+    void waitForEarlierHostValues();
     void hold(int32_t index, HostValueStep step)
     {
         if (hook_)
@@ -176,10 +183,13 @@ private:
     std::atomic<std::thread::id> processingThread_{};
     // The threads inside a host's setChunk or applying its setParameter: those values are the host's own.
     Vst2ThreadMarks hostValueThreads_;
-    // The host's latest values; threads setting one at once (a block starting meanwhile leaves waiting
-    // values for the next one); when the last block ended (or the resume), and how long blocks last.
+    // The host's latest values; threads applying one at once and state loads under way (a block starting
+    // meanwhile leaves waiting values for the next one); blocks started and ended (odd while one runs); when
+    // the last block ended (or the resume), and how long blocks last.
     std::unique_ptr<Vst2HostValues> hostValues_;
     std::atomic<int> atOnceSetters_{0};
+    std::atomic<int> loads_{0};
+    std::atomic<uint32_t> blocks_{0};
     std::atomic<int64_t> lastActivityNs_{0};
     std::atomic<int64_t> quietLimitNs_{kQuietFloorNs};
     Clock clock_ = &steadyNanoseconds;

@@ -54,11 +54,13 @@ void ZentilVST::processReplacing(float** inputs, float** outputs, int32_t frames
 
     Zentil::CHostTimeInfo time;
     fillHostTime(time);
-    // Shown running before looking for a value being set at once elsewhere (both sequentially consistent):
-    // either that setter sees this block and waits for the next, or this block leaves the waiting values
-    // to the next one, so an older value never lands after the newer one set at once.
+    // Shown running before looking for a value being set at once or a state load elsewhere (all sequentially
+    // consistent): either they see this block (a setter waits for the next, a load for this one to end), or
+    // this block leaves the waiting values to the next one, so an older value never lands after the newer
+    // one set at once, nor after a load.
+    blocks_.fetch_add(1);
     processingThread_.store(std::this_thread::get_id());
-    if (atOnceSetters_.load() == 0)
+    if (atOnceSetters_.load() == 0 && loads_.load() == 0)
         hostValues_->drain([this](int i, float value) {
             plugin_->addSyncParameterSetEvent(plugin_->getParameterProperty_automateable(i), value, 0);
         });
@@ -68,6 +70,7 @@ void ZentilVST::processReplacing(float** inputs, float** outputs, int32_t frames
         processPiece(inputs, outputs, done, std::min(piece, frames - done), time);
     markBlockActivity(frames);
     processingThread_.store(std::thread::id());
+    blocks_.fetch_add(1);
 }
 
 int64_t ZentilVST::steadyNanoseconds()
@@ -165,10 +168,12 @@ void ZentilVST::setParameter(int32_t index, float value)
 void ZentilVST::setAtOnce(int32_t index, Zentil::ParameterProperty* p, const Vst2HostValues::Value& value)
 {
     atOnceSetters_.fetch_add(1);
-    if (isBlockRunning()) {
-        // That block may have taken an older value it has yet to apply: this one follows in the next block.
+    if (isBlockRunning() || loads_.load() != 0) {
+        // A running block may have taken an older value it has yet to apply, and a state load under way would
+        // overwrite this one: it follows in the next block, or here once the block or the load has ended.
         atOnceSetters_.fetch_sub(1);
-        hostValues_->keep(index, value.number, value.value, true);
+        if (hostValues_->keep(index, value.number, value.value, true))
+            applyStrandedValue(index);
         return;
     }
     hold(index, HostValueStep::kSettingAtOnce);
@@ -181,14 +186,15 @@ void ZentilVST::setAtOnce(int32_t index, Zentil::ParameterProperty* p, const Vst
 
 void ZentilVST::applyLatest(int32_t index, Zentil::ParameterProperty* p, Vst2HostValues::Value value)
 {
-    applyHostValue(p, value.value);
-    // Another thread may have kept a later value and applied it before this one: the later one wins.
-    for (int tries = 0; tries < 8; ++tries) {
+    // Another thread may have kept a later value (or an edit) and applied it before this one: every apply is
+    // followed by a look at the latest, so the thread whose apply lands last puts the latest back. Each further
+    // round needs a later value kept during this thread's apply, so the loop ends when the host pauses.
+    for (;;) {
+        applyHostValue(p, value.value);
         const Vst2HostValues::Value latest = hostValues_->latest(index);
         if (latest.number == value.number || latest.waiting)
             return;
         value = latest;
-        applyHostValue(p, value.value);
     }
 }
 
@@ -198,9 +204,23 @@ void ZentilVST::applyStrandedValue(int32_t index)
     if (!waiting.waiting || blocksAreComing())
         return;
     atOnceSetters_.fetch_add(1);
-    if (!isBlockRunning() && hostValues_->take(index, waiting))
+    if (!isBlockRunning() && loads_.load() == 0 && hostValues_->take(index, waiting))
         applyLatest(index, automatable(index), waiting);
     atOnceSetters_.fetch_sub(1);
+}
+
+void ZentilVST::waitForEarlierHostValues()
+{
+    // A block on this very thread (a host loading from inside one) cannot be waited for.
+    const uint32_t seen = blocks_.load();
+    const bool blockRunning = (seen & 1u) != 0 && processingThread_.load() != std::this_thread::get_id();
+    if (!blockRunning && atOnceSetters_.load() == 0)
+        return;
+    hold(-1, HostValueStep::kLoadWaits);
+    while (blockRunning && blocks_.load() == seen)
+        std::this_thread::yield();
+    while (atOnceSetters_.load() != 0)
+        std::this_thread::yield();
 }
 
 void ZentilVST::applyStrandedValues()
@@ -243,6 +263,8 @@ void ZentilVST::getParameterLabel(int32_t index, char* text, size_t size)
 
 void ZentilVST::getParameterDisplay(int32_t index, char* text, size_t size)
 {
+    if (automatable(index))
+        applyStrandedValue(index);
     copyToHostField(text, size, vst2ParameterText(automatable(index)).display);
 }
 
@@ -267,7 +289,13 @@ void ZentilVST::parameterChanged(Zentil::ParameterProperty* p)
         return;
     if (!p || !p->isAutomateable() || p->getAutomationIndex() < 0)
         return;
-    reportToHost(static_cast<int32_t>(p->getAutomationIndex()), p->getCurrentValue_normalized());
+    const auto index = static_cast<int32_t>(p->getAutomationIndex());
+    const float value = p->getCurrentValue_normalized();
+    // An edit in the plug-in is newer than any host value of the parameter still waiting or on its way, and
+    // the host is told of it: neither the editor's idle, a read nor the next block puts the older one back.
+    if (hostValues_ && index < hostValues_->getCount())
+        hostValues_->keep(index, hostValues_->next(index), value, false);
+    reportToHost(index, value);
 }
 
 void ZentilVST::reportToHost(int32_t index, float value)

@@ -424,6 +424,219 @@ TEST(Vst2Adapter, TheValueSetLastWinsWhateverTheThreads)
     }
 }
 
+// A chunk of the fake's two values; any other size is refused.
+std::vector<char> chunkOf(float first, float second)
+{
+    const float values[2] = {first, second};
+    std::vector<char> chunk(sizeof values);
+    std::memcpy(chunk.data(), values, sizeof values);
+    return chunk;
+}
+
+// A state load is newer than every value the host set before it, whatever a block does meanwhile: the 0.8
+// still waiting when the load begins never lands after an accepted chunk's 0.1, and lands after a refused
+// one. A value set during the load lands after it, accepted or not.
+TEST(Vst2Adapter, AStateLoadIsNewerThanEveryValueSetBeforeIt)
+{
+    enum class Meanwhile { kBlockInside, kBlockTookItBefore, kSetDuring, kSetDuringNoBlocks };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        bool accepted;
+        float second;
+    } rows[] = {
+        {"a block starts inside the load", Meanwhile::kBlockInside, true, 0.1f},
+        {"a block starts inside a refused load", Meanwhile::kBlockInside, false, 0.8f},
+        {"a block took the value before the load and applies it during it", Meanwhile::kBlockTookItBefore, true, 0.1f},
+        {"a block took the value before a refused load", Meanwhile::kBlockTookItBefore, false, 0.8f},
+        {"set during the load", Meanwhile::kSetDuring, true, 0.5f},
+        {"set during a refused load", Meanwhile::kSetDuring, false, 0.5f},
+        {"set during the load with no blocks coming", Meanwhile::kSetDuringNoBlocks, true, 0.5f},
+        {"set during a refused load with no blocks coming", Meanwhile::kSetDuringNoBlocks, false, 0.5f},
+    };
+    // Where the loading thread lets a held block go on: about to wait for it, or (were it not to wait) inside
+    // the load, once the block has ended there.
+    struct Release {
+        std::atomic<int> stage{0}; // 1: the block is held inside, 2: let go, 3: it has ended
+        static void hook(void* context, int32_t, ZentilVST::HostValueStep step)
+        {
+            if (step == ZentilVST::HostValueStep::kLoadWaits)
+                static_cast<Release*>(context)->letGo();
+        }
+        void letGo()
+        {
+            int held = 1;
+            stage.compare_exchange_strong(held, 2);
+        }
+    };
+    TestSupport::SyncResolutionGuard restore;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HeldRig rig;
+        rig.host.setParameter(1, 0.8f);
+        Zentil::ParameterProperty* first = rig.fake->getParameterProperty_automateable(0);
+        Zentil::ParameterProperty* second = rig.fake->getParameterProperty_automateable(1);
+        ASSERT_FLOAT_EQ(second->getCurrentValue_normalized(), 0.0f) << "waits for the grid";
+        if (row.meanwhile == Meanwhile::kSetDuringNoBlocks)
+            rig.stopBlocks();
+
+        Release release;
+        std::thread audio;
+        switch (row.meanwhile) {
+        case Meanwhile::kBlockInside:
+            rig.fake->onLoad = [&] { std::thread([&] { rig.run(); }).join(); };
+            break;
+        case Meanwhile::kBlockTookItBefore:
+            // The block takes the 0.8 onto its grid (sample 513) and is held in its first piece.
+            rig.fake->onBlock = [&] {
+                if (release.stage.load() == 0) {
+                    release.stage.store(1);
+                    waitFor([&] { return release.stage.load() >= 2; });
+                }
+            };
+            audio = std::thread([&] {
+                rig.run();
+                release.stage.store(3);
+            });
+            ASSERT_TRUE(waitFor([&] { return release.stage.load() == 1; }));
+            rig.adapter->setHostValueHook(&Release::hook, &release);
+            rig.fake->onLoad = [&] {
+                release.letGo();
+                waitFor([&] { return release.stage.load() == 3; });
+            };
+            break;
+        case Meanwhile::kSetDuring:
+        case Meanwhile::kSetDuringNoBlocks:
+            rig.fake->onLoad = [&] { std::thread([&] { rig.host.setParameter(1, 0.5f); }).join(); };
+            break;
+        }
+
+        std::vector<char> chunk = chunkOf(0.3f, 0.1f);
+        if (!row.accepted)
+            chunk.pop_back();
+        intptr_t result = -1;
+        std::thread loader([&] {
+            result = rig.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(chunk.size()), chunk.data());
+        });
+        loader.join();
+        if (audio.joinable())
+            audio.join();
+        rig.fake->onLoad = nullptr;
+        rig.fake->onBlock = nullptr;
+        rig.adapter->setHostValueHook(nullptr, nullptr);
+        EXPECT_EQ(result, row.accepted ? static_cast<intptr_t>(chunk.size()) : 0);
+
+        if (row.meanwhile != Meanwhile::kSetDuringNoBlocks)
+            rig.run();
+        EXPECT_FLOAT_EQ(second->getCurrentValue_normalized(), row.second);
+        EXPECT_FLOAT_EQ(first->getCurrentValue_normalized(), row.accepted ? 0.3f : 0.5f);
+        rig.run();
+        EXPECT_FLOAT_EQ(second->getCurrentValue_normalized(), row.second) << "and nothing older after it";
+    }
+}
+
+// A value left waiting because blocks stopped without a suspend is what the host saves and reads: the bank
+// and the program chunk and the display text hold it, as getParameter does.
+TEST(Vst2Adapter, ASaveAndTheDisplayTextHoldAValueLeftWaiting)
+{
+    enum class Read { kBank, kProgram, kDisplay };
+    TestSupport::SyncResolutionGuard restore;
+    for (const Read read : {Read::kBank, Read::kProgram, Read::kDisplay}) {
+        SCOPED_TRACE(static_cast<int>(read));
+        HeldRig rig;
+        rig.host.setParameter(0, 0.62f);
+        rig.stopBlocks();
+        if (read == Read::kDisplay) {
+            EXPECT_EQ(rig.host.text(effGetParamDisplay, 0), "62.0");
+            continue;
+        }
+        void* data = nullptr;
+        const intptr_t size = rig.host.dispatch(effGetChunk, read == Read::kProgram ? 1 : 0, 0, &data);
+        ASSERT_EQ(size, 8);
+        float saved[2];
+        std::memcpy(saved, data, sizeof saved);
+        EXPECT_FLOAT_EQ(saved[0], 0.62f);
+    }
+}
+
+// An edit made in the plug-in is newer than a host value still waiting: one stranded when blocks stopped,
+// or one held back by a block running elsewhere. Neither the editor's idle, a read nor the next block puts
+// the host's older value back; the host is told of the edit.
+TEST(Vst2Adapter, AnEditStandsOverAnOlderHostValueStillWaiting)
+{
+    enum class Then { kIdle, kRead, kBlock };
+    TestSupport::SyncResolutionGuard restore;
+    for (const bool byBlock : {false, true}) {
+        for (const Then then : {Then::kIdle, Then::kRead, Then::kBlock}) {
+            SCOPED_TRACE(::testing::Message() << (byBlock ? "held back by a block" : "stranded") << ", then "
+                                              << static_cast<int>(then));
+            HeldRig rig;
+            Zentil::ParameterProperty* p = rig.fake->getParameterProperty_automateable(1);
+            if (byBlock) {
+                // Sync off and no block for long, so the value would be set at once, but one is running on
+                // another thread.
+                rig.fake->setAutomationSyncResolution(Zentil::kAutomationSyncOff);
+                rig.stopBlocks();
+                std::atomic<int> stage{0};
+                rig.fake->onBlock = [&] {
+                    if (stage.load() != 0)
+                        return;
+                    stage.store(1);
+                    waitFor([&] { return stage.load() == 2; });
+                };
+                std::thread audio([&] { rig.run(); });
+                ASSERT_TRUE(waitFor([&] { return stage.load() == 1; }));
+                rig.host.setParameter(1, 0.7f);
+                stage.store(2);
+                audio.join();
+                rig.fake->onBlock = nullptr;
+            } else {
+                rig.host.setParameter(1, 0.7f);
+            }
+            rig.stopBlocks();
+            ASSERT_FLOAT_EQ(p->getCurrentValue_normalized(), 0.0f) << "the host's value still waits";
+            rig.host.clearRecords();
+            p->setValue_Normalized(0.2f);
+            switch (then) {
+            case Then::kIdle:
+                rig.adapter->editorIdleCall();
+                break;
+            case Then::kRead:
+                EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.2f);
+                break;
+            case Then::kBlock:
+                rig.run();
+                break;
+            }
+            EXPECT_FLOAT_EQ(p->getCurrentValue_normalized(), 0.2f);
+            ASSERT_EQ(rig.host.automations().size(), 1u) << rig.host.callLog();
+            EXPECT_FLOAT_EQ(rig.host.automations()[0].value, 0.2f);
+        }
+    }
+}
+
+// However often other threads overtake a value being set at once, the latest value is what stays: here each
+// write of the first thread comes just after another thread has set and applied a later value.
+TEST(Vst2Adapter, TheLatestValueStaysHoweverOftenOthersOvertake)
+{
+    TestSupport::SyncResolutionGuard restore;
+    HeldRig rig;
+    rig.stopBlocks();
+    const std::thread::id first = std::this_thread::get_id();
+    int overtaken = 0;
+    rig.fake->hooked(1)->beforeWrite = [&](float) {
+        if (std::this_thread::get_id() != first || overtaken == 12)
+            return;
+        ++overtaken;
+        const float later = 0.05f * static_cast<float>(overtaken + 1);
+        std::thread([&, later] { rig.host.setParameter(1, later); }).join();
+    };
+    rig.host.setParameter(1, 0.05f);
+    rig.fake->hooked(1)->beforeWrite = nullptr;
+    EXPECT_EQ(overtaken, 12);
+    EXPECT_FLOAT_EQ(rig.fake->getParameterProperty_automateable(1)->getCurrentValue_normalized(), 0.65f);
+}
+
 // The tempo the editor shows is asked of every host, before any resume too: a host that answers 0 to
 // canDo("sendVstTimeInfo") may still give time. 120 only from a host that gives none.
 TEST(Vst2Adapter, TheHostTempoIsAskedOfEveryHost)

@@ -171,4 +171,68 @@ TEST(Vst2Threads, HostValuesFromAnyThreadEndOnTheLastOneSet)
     EXPECT_TRUE(host.automations().empty()) << host.callLog();
 }
 
+// The host's main thread loads and saves state over and over while its audio thread runs blocks and a host
+// thread sets values, with sync on; the editor side edits another value. Nothing is reported for the host's
+// own values, the audio thread never waits for the loads, and once all stops, one more load holds.
+TEST(Vst2Threads, StateLoadsWhileBlocksHostValuesAndEditsRun)
+{
+    TestSupport::SyncResolutionGuard restore;
+    Zentil::gAutomationSync.store(Zentil::kAutomationSync16);
+    Vst2TestHost host;
+    host.useEntry(&createZentilVST);
+    ASSERT_NE(host.create(), nullptr);
+    host.start(44100.0f, 64);
+    auto* adapter = static_cast<ZentilVST*>(AudioEffectX::fromAeffect(host.effect()));
+    const int32_t gain = indexOf(host, "Output Gain");
+    const int32_t length = indexOf(host, "Power Down Length");
+    const int32_t input = indexOf(host, "Input Gain");
+    ASSERT_GE(gain, 0);
+    ASSERT_GE(length, 0);
+    ASSERT_GE(input, 0);
+    // Two states, saved while suspended, so the values set take effect at once.
+    host.dispatch(effMainsChanged, 0, 0);
+    std::vector<char> states[2];
+    for (int s = 0; s < 2; ++s) {
+        host.setParameter(gain, s ? 0.75f : 0.25f);
+        void* data = nullptr;
+        const auto size = static_cast<size_t>(host.dispatch(effGetChunk, 1, 0, &data));
+        ASSERT_GT(size, 0u);
+        states[s].assign(static_cast<char*>(data), static_cast<char*>(data) + size);
+    }
+    host.dispatch(effMainsChanged, 0, 1);
+    Block block(64);
+    host.process(block.in, block.out, 64);
+
+    std::atomic<bool> done{false};
+    std::thread automation([&] {
+        for (int i = 0; !done.load(); ++i)
+            host.setParameter(length, float(i % 100) / 100.0f);
+    });
+    TestSupport::StopAndJoin stopAutomation(done, automation);
+    std::thread audio([&] {
+        for (int b = 0; b < 600 && !done.load(); ++b) {
+            host.time.samplePos = 64.0 * b;
+            host.process(block.in, block.out, 64);
+        }
+        done.store(true);
+    });
+    TestSupport::StopAndJoin stopAudio(done, audio);
+    Zentil::ParameterProperty* edited = adapter->getPlugin()->getParameterProperty_automateable(input);
+    for (int i = 0; !done.load(); ++i) {
+        std::vector<char>& state = states[i % 2];
+        host.dispatch(effSetChunk, 1, static_cast<intptr_t>(state.size()), state.data());
+        edited->setValue_Normalized(float(i % 10) / 10.0f);
+        void* data = nullptr;
+        EXPECT_GT(host.dispatch(effGetChunk, 0, 0, &data), 0);
+    }
+    audio.join();
+    automation.join();
+
+    host.dispatch(effSetChunk, 1, static_cast<intptr_t>(states[1].size()), states[1].data());
+    host.process(block.in, block.out, 64);
+    EXPECT_NEAR(host.getParameter(gain), 0.75f, 1e-5f);
+    for (const auto& a : host.automations())
+        EXPECT_EQ(a.index, input);
+}
+
 } // namespace

@@ -179,6 +179,33 @@ TEST(Vst2HostCalls, SequencerOffSentAgainKeepsStop)
     }
 }
 
+// STOP set while blocks came, then no block for 400 ms and no suspend: the saved state, bank or program, holds
+// it, and so does the instance it is loaded into.
+TEST(Vst2HostCalls, ASavedStateHoldsAStopLeftWaiting)
+{
+    TestSupport::SyncResolutionGuard restore;
+    Zentil::gAutomationSync.store(Zentil::kAutomationSync16);
+    for (const int32_t program : {0, 1}) {
+        SCOPED_TRACE(program ? "program" : "bank");
+        RealPlugin p;
+        gNow = ZentilVST::steadyNanoseconds();
+        p.adapter->setClock(&readNow);
+        const int32_t stop = p.stopIndex();
+        Vst2Test::Block block(256);
+        p.host.process(block.in, block.out, 256);
+        p.host.setParameter(stop, 1.0f);
+        gNow += 400000000;
+
+        void* chunk = nullptr;
+        const auto size = static_cast<int32_t>(p.host.dispatch(effGetChunk, program, 0, &chunk));
+        ASSERT_GT(size, 0);
+        const std::vector<char> saved(static_cast<char*>(chunk), static_cast<char*>(chunk) + size);
+        RealPlugin other;
+        ASSERT_EQ(other.host.dispatch(effSetChunk, program, size, const_cast<char*>(saved.data())), size);
+        EXPECT_FLOAT_EQ(other.host.getParameter(stop), 1.0f);
+    }
+}
+
 // Under VST 2 the host's idle call is all the time the editor gets: each idle call runs the toolkit's timers
 // that are due (a 15 ms timer, idle calls 16 ms apart: one firing each), and the STOP button's fade runs on
 // them. The toolkit's clock moves one tick (1/60 s) per firing here, so the fade can only reach its end if

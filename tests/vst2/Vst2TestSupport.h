@@ -13,6 +13,7 @@
 #include "tools/vst2_testhost/Vst2TestHost.h"
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,8 +47,21 @@ struct Block {
     }
 };
 
-// A plug-in object with two parameters of very long texts that records the MIDI it is handed and lets a test
-// act inside a block.
+// A parameter that lets a test act on the thread writing it, just before the write.
+class HookedParameter : public Zentil::ParameterProperty {
+public:
+    using ParameterProperty::setValue_Normalized;
+    void setValue_Normalized(Zentil::ParameterChangeListener* origin, float value) override
+    {
+        if (beforeWrite)
+            beforeWrite(value);
+        ParameterProperty::setValue_Normalized(origin, value);
+    }
+    std::function<void(float)> beforeWrite;
+};
+
+// A plug-in object with two parameters of very long texts that records the MIDI it is handed, saves its two
+// values as state and lets a test act inside a block and inside a state load.
 class FakePlugin : public Zentil::ZentilOS {
 public:
     explicit FakePlugin(Zentil::ZentilCallback* callback) : ZentilOS(callback)
@@ -58,7 +72,7 @@ public:
             {"kOther", "Other", "Other", 0.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, Zentil::kUnitNumber, 2},
         };
         for (int i = 0; i < 2; ++i) {
-            params_[i] = std::make_unique<Zentil::ParameterProperty>();
+            params_[i] = std::make_unique<HookedParameter>();
             params_[i]->setup(&rows[i]);
             params_[i]->setAutomationIndex(i);
             params_[i]->setParameterNumber(rows[i].parameterNumber);
@@ -91,6 +105,32 @@ public:
             onBlock();
     }
 
+    // State: the two normalised values. A chunk of any other size is refused.
+    long getDataChunk(char** out) override
+    {
+        const float values[2] = {params_[0]->getCurrentValue_normalized(), params_[1]->getCurrentValue_normalized()};
+        std::memcpy(chunk_, values, sizeof chunk_);
+        *out = chunk_;
+        return sizeof chunk_;
+    }
+    // Applies the second value first; onLoad runs after it, or before a refusal, on the loading thread.
+    bool applyDataChunk(const char* data, long length) override
+    {
+        if (length != static_cast<long>(sizeof chunk_)) {
+            if (onLoad)
+                onLoad();
+            return false;
+        }
+        float values[2];
+        std::memcpy(values, data, sizeof values);
+        params_[1]->setValue_Normalized(values[1]);
+        if (onLoad)
+            onLoad();
+        params_[0]->setValue_Normalized(values[0]);
+        return true;
+    }
+    HookedParameter* hooked(int i) { return params_[i].get(); }
+
     struct Piece {
         int samples;
         float other; // the second parameter's value while it ran
@@ -101,9 +141,11 @@ public:
     int blocks = 0;
     // Called inside each block, on the audio thread.
     std::function<void()> onBlock;
+    std::function<void()> onLoad;
 
 private:
-    std::unique_ptr<Zentil::ParameterProperty> params_[2];
+    std::unique_ptr<HookedParameter> params_[2];
+    char chunk_[2 * sizeof(float)] = {};
 };
 
 inline Zentil::ZentilOS* createFake(Zentil::ZentilCallback* callback, long)
