@@ -41,14 +41,27 @@ double ZentilVST3Parameter::getFrameworkNormalized() const
     return static_cast<double>(property_->getCurrentValue_normalized());
 }
 
+// The plain value as setValue_Normalized computes and clamps it.
+bool ZentilVST3Parameter::holds(ParamValue value) const
+{
+    const float x = std::min(1.0f, std::max(0.0f, static_cast<float>(value)));
+    const float lo = property_->getMin();
+    const float hi = property_->getMax();
+    const float plain = lo + (hi - lo) * Zentil::curveToPlainFraction(x, property_->getCurve());
+    const float held = std::min(std::max(lo, hi), std::max(std::min(lo, hi), plain));
+    return held == property_->getCurrentValue();
+}
+
 void ZentilVST3Parameter::parameterChanged(Zentil::ParameterProperty* parameter)
 {
     if (parameter != property_)
         return;
-    const double value = static_cast<double>(parameter->getCurrentValue_normalized());
-    const bool changed = value != getNormalized();
-    storeNormalized(value);
-    if (!changed || !watch_)
+    // A notice without a new value (a tempo change re-renders the lengths) must not replace the host's exact
+    // value with the float read back, nor count as a change.
+    if (holds(getNormalized()))
+        return;
+    storeNormalized(static_cast<double>(parameter->getCurrentValue_normalized()));
+    if (!watch_)
         return;
     const std::thread::id self = std::this_thread::get_id();
     if (watch_->blockThread.load(std::memory_order_acquire) == self)

@@ -39,6 +39,9 @@ public:
 
     // The framework parameter's current value.
     double getFrameworkNormalized() const;
+    // Whether the framework parameter holds the value it would take for this normalised one: the same value
+    // in the parameter's own precision.
+    bool holds(Steinberg::Vst::ParamValue value) const;
     // Stores a host value without telling the framework parameter (the value travels through process).
     void takeHostValue(double value) { storeNormalized(value); }
     void setEditing(bool editing) { editing_.store(editing, std::memory_order_relaxed); }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iomanip>
 #include <memory>
 
 using namespace vst3test;
@@ -645,6 +646,64 @@ TEST(Vst3Bundle, TheHostHearsOfStopResetBySwitchingTheSequencerOff)
         EXPECT_EQ(told.getParameterCount(), row.sequencerOn && row.inBlock ? 1 : 0);
         EXPECT_TRUE(p.handler.performed.empty());
         EXPECT_EQ(int(p.handler.calls.size()), restarts);
+    }
+}
+
+// A tempo change re-notifies both lengths without changing them: the host keeps the exact values it set and
+// hears nothing of them. A real reaction in the same blocks (Stop reset by switching the sequencer off) is
+// still reported.
+TEST(Vst3Bundle, TempoChangesReportNoLengthsButARealReactionStillComes)
+{
+    for (const bool switchOff : {false, true}) {
+        SCOPED_TRACE(switchOff ? "sequencer switched off in the last block" : "tempo changes only");
+        LoadedPlugin p;
+        ASSERT_TRUE(p.created);
+        const auto stop = static_cast<ParamID>(p.idOf("Stop"));
+        const auto sequencer = static_cast<ParamID>(p.idOf("Sequencer On/Off"));
+        const ParamID lengths[] = {static_cast<ParamID>(p.idOf("Power Down Length")),
+                                   static_cast<ParamID>(p.idOf("Power Up Length"))};
+        vst3host::HostValueCopy host(p.instance.controller);
+        p.handler.keepCopy(&host);
+        ASSERT_EQ(host.set(sequencer, 1.0), kResultOk);
+        ASSERT_EQ(host.set(stop, 0.39), kResultOk);
+        for (ParamID id : lengths)
+            ASSERT_EQ(host.set(id, 0.3), kResultOk);
+
+        const double tempos[] = {120.0, 100.0, 90.0, 133.0};
+        vst3host::StereoBuffer in = vst3host::makeTestSignal(256 * std::size(tempos), 48000.0);
+        vst3host::StereoBuffer out(in.frames());
+        std::vector<std::pair<ParamID, ParamValue>> reported;
+        for (size_t b = 0; b < std::size(tempos); ++b) {
+            ProcessContext context = playingAt(int64_t(256 * b), 48000.0, tempos[b]);
+            vst3host::ParameterChanges sent;
+            vst3host::ParameterChanges told;
+            if (switchOff && b + 1 == std::size(tempos)) {
+                sent.add(sequencer, 0, 0.0);
+                host.keep(sequencer, 0.0);
+            }
+            ASSERT_EQ(vst3host::processBlock(p.instance.processor, in, out, 256 * b, 256, &sent, nullptr, &context, &told),
+                      kResultOk);
+            for (int32 q = 0; q < told.getParameterCount(); ++q) {
+                IParamValueQueue* queue = told.getParameterData(q);
+                int32 offset = 0;
+                ParamValue value = -1.0;
+                ASSERT_EQ(queue->getPoint(queue->getPointCount() - 1, offset, value), kResultOk);
+                reported.emplace_back(queue->getParameterId(), value);
+            }
+            host.take(told);
+        }
+
+        const std::vector<std::pair<ParamID, ParamValue>> expected =
+            switchOff ? std::vector<std::pair<ParamID, ParamValue>>{{stop, 0.0}}
+                      : std::vector<std::pair<ParamID, ParamValue>>{};
+        EXPECT_EQ(reported, expected);
+        EXPECT_EQ(p.handler.count("restart 4"), 0);
+        for (ParamID id : lengths) {
+            const ParamValue held = p.instance.controller->getParamNormalized(id);
+            EXPECT_EQ(held, 0.3) << id << ": the host's own value, not " << std::setprecision(17) << held;
+            EXPECT_EQ(host[id], 0.3) << id << ": the host's copy, " << std::setprecision(17) << host[id];
+        }
+        EXPECT_NEAR(host[stop], switchOff ? 0.0 : 0.39, 1e-6);
     }
 }
 
