@@ -58,16 +58,20 @@ void ZentilVST3Parameter::parameterChanged(Zentil::ParameterProperty* parameter)
         return;
     // A notice without a new value (a tempo change re-renders the lengths) must not replace the host's exact
     // value with the float read back, nor count as a change.
-    if (holds(getNormalized()))
+    const ParamValue before = getNormalized();
+    if (holds(before))
         return;
     storeNormalized(static_cast<double>(parameter->getCurrentValue_normalized()));
     if (!watch_)
         return;
     const std::thread::id self = std::this_thread::get_id();
-    if (watch_->blockThread.load(std::memory_order_acquire) == self)
+    if (watch_->blockThread.load(std::memory_order_acquire) == self) {
+        if (!changedInBlock_.load(std::memory_order_acquire))
+            beforeBlock_ = before;
         changedInBlock_.store(true, std::memory_order_release);
-    else if (watch_->hostSetThread.load(std::memory_order_acquire) == self)
+    } else if (watch_->hostSetThread.load(std::memory_order_acquire) == self) {
         changedByHostSet_.store(true, std::memory_order_release);
+    }
 }
 
 bool ZentilVST3Parameter::setNormalized(ParamValue value)

@@ -52,12 +52,19 @@ public:
     void watchReactions(const Vst3ReactionWatch* watch) { watch_ = watch; }
     // Whether the value changed on the watched host-set (or block) thread since the last call; clears the mark.
     bool takeChangedByHostSet() { return changedByHostSet_.exchange(false, std::memory_order_acq_rel); }
-    bool takeChangedInBlock() { return changedInBlock_.exchange(false, std::memory_order_acq_rel); }
+    // The block thread only; `before` is the value from before the block's first change.
+    bool takeChangedInBlock(Steinberg::Vst::ParamValue& before)
+    {
+        const bool changed = changedInBlock_.exchange(false, std::memory_order_acq_rel);
+        before = beforeBlock_;
+        return changed;
+    }
 
 private:
     const Vst3ReactionWatch* watch_ = nullptr;
     std::atomic<bool> changedByHostSet_{false};
     std::atomic<bool> changedInBlock_{false};
+    Steinberg::Vst::ParamValue beforeBlock_ = 0.0;
     std::atomic<bool> editing_{false};
     Zentil::ParameterProperty* property_;
     bool programChange_;

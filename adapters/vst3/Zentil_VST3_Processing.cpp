@@ -206,22 +206,40 @@ tresult Zentil_VST3::process(ProcessData& data)
     return result;
 }
 
-// Values the block changed on its own (reactions to the host's values, never those values themselves) go
-// back as the block's output changes: how a processor tells its host of a value it changed itself.
+namespace {
+
+// The last value the host sent for the parameter in the block, where it sent one the parameter could take;
+// `value` stays as it is otherwise.
+void takeLastValueSent(IParameterChanges* changes, ParamID id, ParamValue& value)
+{
+    for (int32 q = 0; changes && q < changes->getParameterCount(); ++q) {
+        IParamValueQueue* queue = changes->getParameterData(q);
+        if (!queue || queue->getParameterId() != id)
+            continue;
+        const int32 points = queue->getPointCount();
+        int32 offset = 0;
+        ParamValue last = 0.0;
+        if (points > 0 && queue->getPoint(points - 1, offset, last) == kResultOk && last >= 0.0 && last <= 1.0)
+            value = last;
+    }
+}
+
+} // namespace
+
+// Values the block changed on its own go back as the block's output changes: how a processor tells its host
+// of a value it changed itself. The host holds the last value it sent in the block or, sending none, the one
+// from before it; a reaction can end the block on another even where the host sent the parameter (automation
+// sends one every block).
 void Zentil_VST3::reportReactionsInBlock(ProcessData& data)
 {
-    IParameterChanges* in = data.inputParameterChanges;
     IParameterChanges* out = data.outputParameterChanges;
     for (ZentilVST3Parameter* parameter : bound_) {
-        if (!parameter->takeChangedInBlock() || !out)
+        ParamValue hostHolds = 0.0;
+        if (!parameter->takeChangedInBlock(hostHolds) || !out)
             continue;
         const ParamID id = parameter->getInfo().id;
-        bool sentByHost = false;
-        for (int32 q = 0; in && q < in->getParameterCount() && !sentByHost; ++q) {
-            IParamValueQueue* queue = in->getParameterData(q);
-            sentByHost = queue && queue->getParameterId() == id;
-        }
-        if (sentByHost)
+        takeLastValueSent(data.inputParameterChanges, id, hostHolds);
+        if (parameter->holds(hostHolds))
             continue;
         int32 queueIndex = 0;
         int32 pointIndex = 0;

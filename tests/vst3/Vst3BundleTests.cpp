@@ -601,12 +601,24 @@ TEST(Vst3Bundle, AStateLoadTellsTheHostOnce)
 // a restart after a value set through the controller, an output change after a block. Never as an edit.
 TEST(Vst3Bundle, TheHostHearsOfStopResetBySwitchingTheSequencerOff)
 {
+    // In a block the host may also send the Stop it holds (automation sends a value every block), before
+    // or after the switch: the block still ends on Stop 0, which the host must hear of.
+    enum StopSent { kNotSent, kBeforeSwitch, kAfterSwitch };
+    enum Transport { kNoContext, kStopped, kPlaying };
+    const char* const stopText[] = {"", ", Stop sent before the switch", ", Stop sent after the switch"};
+    const char* const transportText[] = {"", ", transport stopped", ", transport playing"};
     const struct {
         bool sequencerOn;
         bool inBlock;
-    } rows[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+        StopSent stop;
+        Transport transport;
+    } rows[] = {{false, false, kNotSent, kNoContext},    {false, true, kNotSent, kNoContext},
+                {true, false, kNotSent, kNoContext},     {true, true, kNotSent, kNoContext},
+                {true, true, kBeforeSwitch, kStopped},   {true, true, kAfterSwitch, kStopped},
+                {true, true, kBeforeSwitch, kPlaying},   {true, true, kAfterSwitch, kPlaying}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(::testing::Message() << "sequencer " << row.sequencerOn << (row.inBlock ? ", in a block" : ", set"));
+        SCOPED_TRACE(::testing::Message() << "sequencer " << row.sequencerOn << (row.inBlock ? ", in a block" : ", set")
+                                          << stopText[row.stop] << transportText[row.transport]);
         LoadedPlugin p;
         ASSERT_TRUE(p.created);
         const auto stop = static_cast<ParamID>(p.idOf("Stop"));
@@ -615,17 +627,29 @@ TEST(Vst3Bundle, TheHostHearsOfStopResetBySwitchingTheSequencerOff)
         p.handler.keepCopy(&host);
         vst3host::StereoBuffer in = vst3host::makeTestSignal(256, 48000.0);
         vst3host::StereoBuffer out(256);
+        ProcessContext first = playingAt(0, 48000.0, 120.0);
+        ProcessContext second = playingAt(256, 48000.0, 120.0);
+        if (row.transport == kStopped) {
+            first.state &= ~ProcessContext::kPlaying;
+            second.state &= ~ProcessContext::kPlaying;
+        }
+        ProcessContext* context[2] = {row.transport == kNoContext ? nullptr : &first,
+                                      row.transport == kNoContext ? nullptr : &second};
         ASSERT_EQ(host.set(sequencer, row.sequencerOn ? 1.0 : 0.0), kResultOk);
         ASSERT_EQ(host.set(stop, 0.39), kResultOk);
-        ASSERT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 256), kResultOk);
+        ASSERT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 256, nullptr, nullptr, context[0]), kResultOk);
         p.handler.clear();
 
         vst3host::ParameterChanges sent;
         vst3host::ParameterChanges told;
         if (row.inBlock) {
+            if (row.stop == kBeforeSwitch)
+                sent.add(stop, 0, 0.39);
             sent.add(sequencer, 0, 0.0);
+            if (row.stop == kAfterSwitch)
+                sent.add(stop, 0, 0.39);
             host.keep(sequencer, 0.0);
-            ASSERT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 256, &sent, nullptr, nullptr, &told),
+            ASSERT_EQ(vst3host::processBlock(p.instance.processor, in, out, 0, 256, &sent, nullptr, context[1], &told),
                       kResultOk);
             host.take(told);
         } else {
