@@ -343,11 +343,34 @@ struct HeldRig {
         setter.join();
         adapter->setHostValueHook(nullptr, nullptr);
     }
+    // Runs a block on another thread, held inside its first piece (before the grid point) until
+    // letBlockEnd(); false only after a hang.
+    bool holdBlockInside()
+    {
+        fake->onBlock = [this] {
+            if (blockStage.load() != 0)
+                return;
+            blockStage.store(1);
+            waitFor([this] { return blockStage.load() == 2; });
+        };
+        audio = std::thread([this] { run(); });
+        return waitFor([this] { return blockStage.load() == 1; });
+    }
+    void letBlockEnd()
+    {
+        blockStage.store(2);
+        if (audio.joinable())
+            audio.join();
+        fake->onBlock = nullptr;
+    }
     ~HeldRig()
     {
         held.release.store(true);
         if (setter.joinable())
             setter.join();
+        blockStage.store(2);
+        if (audio.joinable())
+            audio.join();
     }
 
     Vst2TestHost host;
@@ -356,6 +379,8 @@ struct HeldRig {
     Block block{4096};
     Held held;
     std::thread setter;
+    std::atomic<int> blockStage{0};
+    std::thread audio;
 };
 
 TEST(Vst2Adapter, TheValueSetLastWinsWhateverTheThreads)
@@ -403,20 +428,9 @@ TEST(Vst2Adapter, TheValueSetLastWinsWhateverTheThreads)
         rig.host.setParameter(1, 0.4f);
         rig.stopBlocks();
         rig.setHeld(ZentilVST::HostValueStep::kSettingAtOnce, 0.9f);
-        // The audio thread stops inside the block's first piece, before the grid point.
-        std::atomic<int> stage{0};
-        rig.fake->onBlock = [&] {
-            if (stage.load() != 0)
-                return;
-            stage.store(1);
-            waitFor([&] { return stage.load() == 2; });
-        };
-        std::thread audio([&] { rig.run(); });
-        const bool inside = waitFor([&] { return stage.load() == 1; });
+        const bool inside = rig.holdBlockInside();
         rig.release();
-        stage.store(2);
-        audio.join();
-        rig.fake->onBlock = nullptr;
+        rig.letBlockEnd();
         ASSERT_TRUE(inside);
         EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.9f);
         rig.run();
@@ -577,19 +591,9 @@ TEST(Vst2Adapter, AnEditStandsOverAnOlderHostValueStillWaiting)
                 // another thread.
                 rig.fake->setAutomationSyncResolution(Zentil::kAutomationSyncOff);
                 rig.stopBlocks();
-                std::atomic<int> stage{0};
-                rig.fake->onBlock = [&] {
-                    if (stage.load() != 0)
-                        return;
-                    stage.store(1);
-                    waitFor([&] { return stage.load() == 2; });
-                };
-                std::thread audio([&] { rig.run(); });
-                ASSERT_TRUE(waitFor([&] { return stage.load() == 1; }));
+                ASSERT_TRUE(rig.holdBlockInside());
                 rig.host.setParameter(1, 0.7f);
-                stage.store(2);
-                audio.join();
-                rig.fake->onBlock = nullptr;
+                rig.letBlockEnd();
             } else {
                 rig.host.setParameter(1, 0.7f);
             }
