@@ -41,15 +41,10 @@ double ZentilVST3Parameter::getFrameworkNormalized() const
     return static_cast<double>(property_->getCurrentValue_normalized());
 }
 
-// The plain value as setValue_Normalized computes and clamps it.
 bool ZentilVST3Parameter::holds(ParamValue value) const
 {
-    const float x = std::min(1.0f, std::max(0.0f, static_cast<float>(value)));
-    const float lo = property_->getMin();
-    const float hi = property_->getMax();
-    const float plain = lo + (hi - lo) * Zentil::curveToPlainFraction(x, property_->getCurve());
-    const float held = std::min(std::max(lo, hi), std::max(std::min(lo, hi), plain));
-    return held == property_->getCurrentValue();
+    return std::isfinite(value) &&
+           property_->plainForNormalized(static_cast<float>(value)) == property_->getCurrentValue();
 }
 
 void ZentilVST3Parameter::parameterChanged(Zentil::ParameterProperty* parameter)

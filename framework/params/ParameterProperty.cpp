@@ -313,17 +313,22 @@ void ParameterProperty::setValue_Normalized(float x)
     setValue_Normalized(nullptr, x);
 }
 
-void ParameterProperty::setValue_Normalized(ParameterChangeListener* origin, float x)
+float ParameterProperty::plainForNormalized(float x) const
 {
-    if (!std::isfinite(x))
-        return;
     if (x < 0.0f)
         x = 0.0f;
     if (x > 1.0f)
         x = 1.0f;
-    const float lo = getMin();
-    const float hi = getMax();
-    const float plain = lo + (hi - lo) * curveToPlainFraction(x, getCurve());
+    const float lo = min_.load(std::memory_order_relaxed);
+    const float hi = max_.load(std::memory_order_relaxed);
+    return clampBetween(lo + (hi - lo) * curveToPlainFraction(x, curve_.load(std::memory_order_relaxed)), lo, hi);
+}
+
+void ParameterProperty::setValue_Normalized(ParameterChangeListener* origin, float x)
+{
+    if (!std::isfinite(x))
+        return;
+    const float plain = plainForNormalized(x);
     if (origin)
         setValue(origin, plain);
     else

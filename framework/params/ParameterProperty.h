@@ -105,6 +105,8 @@ public:
 
     virtual void setValue_Normalized(float normalized);
     virtual void setValue_Normalized(ParameterChangeListener* origin, float normalized);
+    // The plain value setValue_Normalized stores for a finite normalised value.
+    float plainForNormalized(float normalized) const;
     // Non-finite values are refused: the old value stays and nobody is told.
     virtual void setValue(float value);
     virtual void setValue(ParameterChangeListener* origin, float value);
