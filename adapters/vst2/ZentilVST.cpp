@@ -291,7 +291,6 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
             if (v.waiting && hostValues_->take(i, v))
                 heldBack[static_cast<size_t>(i)] = v;
         }
-        hold(-1, HostValueStep::kLoading);
         // The loaded values are the host's own: not reported back one by one. The load's one display update
         // (CB_parameterValuesChanged) tells it of what the plug-in corrected.
         Vst2ThreadMarks::Scope hostValues(hostValueThreads_);

@@ -58,10 +58,9 @@ public:
     static int64_t steadyNanoseconds();
     void setClock(Clock clock) { clock_ = clock; }
     // Where a test can hold a thread setting a host value: after it chose its way, before it keeps the value
-    // (queuing, setting at once), and after keeping it before applying it at once. A state load (index -1):
-    // before it waits for a block or a value being applied at once, and once it has held back the waiting
-    // values, before the chunk is applied.
-    enum class HostValueStep { kQueuing, kSettingAtOnce, kApplying, kLoadWaits, kLoading };
+    // (queuing, setting at once), and after keeping it before applying it at once; and a state load (index
+    // -1) before it waits for a block or a value being applied at once.
+    enum class HostValueStep { kQueuing, kSettingAtOnce, kApplying, kLoadWaits };
     using HostValueHook = void (*)(void* context, int32_t index, HostValueStep step);
     void setHostValueHook(HostValueHook hook, void* context)
     {
