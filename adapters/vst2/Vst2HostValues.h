@@ -1,6 +1,6 @@
 #pragma once
-// The latest value the host set for each automatable parameter, numbered in the order the host set them,
-// and whether it still waits for a block. A value only replaces one with an earlier number, so whichever
+// The latest value of each automatable parameter, set by the host, an edit or a state load, numbered in the
+// order they were set, and whether it still waits for a block. A value only replaces one with an earlier number, so whichever
 // thread comes last to store it, the value set last wins; a value set at once replaces one still waiting,
 // which then never lands after it.
 //

@@ -20,6 +20,8 @@ public:
         ~Scope() { marks_.leave(slot_); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
+        // False beyond the last free slot.
+        bool isMarked() const { return slot_ >= 0; }
 
     private:
         Vst2ThreadMarks& marks_;
@@ -41,6 +43,16 @@ public:
             if (slot.load(std::memory_order_acquire) == self)
                 return true;
         return false;
+    }
+    // How many calls the calling thread is inside, nested ones each counted.
+    int countHere() const
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        int n = 0;
+        for (const auto& slot : slots_)
+            if (slot.load(std::memory_order_acquire) == self)
+                ++n;
+        return n;
     }
 
 private:

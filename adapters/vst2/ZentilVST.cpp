@@ -35,13 +35,14 @@ bool isLowerCaseCubase(const char* product)
 // A state load under way, counted for its whole scope however it ends.
 class LoadScope {
 public:
-    explicit LoadScope(std::atomic<int>& loads) : loads_(loads) { loads_.fetch_add(1); }
-    ~LoadScope() { loads_.fetch_sub(1); }
+    LoadScope(std::atomic<uint32_t>& gate, uint32_t unit) : gate_(gate), unit_(unit) { gate_.fetch_add(unit_); }
+    ~LoadScope() { gate_.fetch_sub(unit_); }
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;
 
 private:
-    std::atomic<int>& loads_;
+    std::atomic<uint32_t>& gate_;
+    uint32_t unit_;
 };
 
 } // namespace
@@ -278,28 +279,40 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
         return 0;
     // The chunk may be the very buffer getChunk handed out, which the load rewrites: load from a copy.
     std::vector<char> copy(static_cast<const char*>(data), static_cast<const char*>(data) + size);
-    std::vector<Vst2HostValues::Value> heldBack(static_cast<size_t>(hostValues_->getCount()), Vst2HostValues::Value{});
+    const int count = hostValues_->getCount();
+    std::vector<Vst2HostValues::Value> heldBack(static_cast<size_t>(count), Vst2HostValues::Value{});
+    std::vector<uint32_t> numbers(static_cast<size_t>(count));
     bool applied = false;
     {
         // The chunk is newer than every value the host set before it: from here blocks leave waiting values
         // alone and values set at once wait; a block or an at-once value already under way is waited for,
         // then what still waits is held back. Values the host sets during the load land after it.
-        LoadScope load(loads_);
+        LoadScope load(hostValueGate_, kLoadUnit);
+        // Numbered once no value can be let in at once: a value numbered before, kept or still being applied
+        // when the chunk has landed, gives way to it; one numbered after waits and lands after it.
+        for (int i = 0; i < count; ++i)
+            numbers[static_cast<size_t>(i)] = hostValues_->next(i);
         waitForEarlierHostValues();
-        for (int i = 0; i < hostValues_->getCount(); ++i) {
+        for (int i = 0; i < count; ++i) {
             const Vst2HostValues::Value v = hostValues_->latest(i);
-            if (v.waiting && hostValues_->take(i, v))
+            if (v.waiting && Vst2HostValues::isLater(numbers[static_cast<size_t>(i)], v.number) &&
+                hostValues_->take(i, v))
                 heldBack[static_cast<size_t>(i)] = v;
         }
         // The loaded values are the host's own: not reported back one by one. The load's one display update
         // (CB_parameterValuesChanged) tells it of what the plug-in corrected.
         Vst2ThreadMarks::Scope hostValues(hostValueThreads_);
         applied = plugin_->applyDataChunk(copy.data(), size);
-        // A refused chunk loses nothing: what it held back waits again, unless a newer value replaced it.
-        if (!applied)
-            for (int i = 0; i < hostValues_->getCount(); ++i)
-                if (heldBack[static_cast<size_t>(i)].waiting)
-                    hostValues_->restore(i, heldBack[static_cast<size_t>(i)]);
+        for (int i = 0; i < count; ++i) {
+            const size_t at = static_cast<size_t>(i);
+            if (applied) {
+                if (Zentil::ParameterProperty* p = automatable(i))
+                    hostValues_->keep(i, numbers[at], p->getCurrentValue_normalized(), false);
+            }
+            // A refused chunk loses nothing: what it held back waits again, unless a newer value replaced it.
+            else if (heldBack[at].waiting)
+                hostValues_->restore(i, heldBack[at]);
+        }
     }
     applyStrandedValues();
     return applied ? size : 0;

@@ -58,9 +58,10 @@ public:
     static int64_t steadyNanoseconds();
     void setClock(Clock clock) { clock_ = clock; }
     // Where a test can hold a thread setting a host value: after it chose its way, before it keeps the value
-    // (queuing, setting at once), and after keeping it before applying it at once; and a state load (index
-    // -1) before it waits for a block or a value being applied at once.
-    enum class HostValueStep { kQueuing, kSettingAtOnce, kApplying, kLoadWaits };
+    // (queuing, setting at once, or waiting because a block or a state load is under way), and after keeping
+    // it before applying it at once; and a state load (index -1) before it waits for a block or a value being
+    // applied at once.
+    enum class HostValueStep { kQueuing, kSettingAtOnce, kDeferring, kApplying, kLoadWaits };
     using HostValueHook = void (*)(void* context, int32_t index, HostValueStep step);
     void setHostValueHook(HostValueHook hook, void* context)
     {
@@ -159,9 +160,11 @@ private:
     // Values left waiting for blocks that stopped coming take effect now.
     void applyStrandedValue(int32_t index);
     void applyStrandedValues();
-    // Before a state load holds back the waiting values: waits for a block that may have taken one onto its
-    // grid and for values being applied at once. Neither waits on anything, so the wait is short.
+    // Before a state load holds back the waiting values: waits for a block running on another thread, which
+    // may have taken one onto its grid, and for values let in to apply at once before the load began, but
+    // never for the calling thread's own. Neither waits on anything, so the wait is short.
     void waitForEarlierHostValues();
+    class AtOnceApply;
     void hold(int32_t index, HostValueStep step)
     {
         if (hook_)
@@ -182,12 +185,15 @@ private:
     std::atomic<std::thread::id> processingThread_{};
     // The threads inside a host's setChunk or applying its setParameter: those values are the host's own.
     Vst2ThreadMarks hostValueThreads_;
-    // The host's latest values; threads applying one at once and state loads under way (a block starting
-    // meanwhile leaves waiting values for the next one); blocks started and ended (odd while one runs); when
-    // the last block ended (or the resume), and how long blocks last.
+    // The host's latest values; state loads under way (high half) and values let in to apply at once (low
+    // half), one word so that no value is let in once a load has begun (a block starting while either is
+    // under way leaves waiting values for the next one), and the threads applying them; blocks started and
+    // ended (odd while one runs); when the last block ended (or the resume), and how long blocks last.
     std::unique_ptr<Vst2HostValues> hostValues_;
-    std::atomic<int> atOnceSetters_{0};
-    std::atomic<int> loads_{0};
+    static constexpr uint32_t kLoadUnit = 1u << 16;
+    static constexpr uint32_t kAtOnceMask = kLoadUnit - 1;
+    std::atomic<uint32_t> hostValueGate_{0};
+    Vst2ThreadMarks atOnceThreads_;
     std::atomic<uint32_t> blocks_{0};
     std::atomic<int64_t> lastActivityNs_{0};
     std::atomic<int64_t> quietLimitNs_{kQuietFloorNs};

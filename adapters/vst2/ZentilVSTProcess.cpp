@@ -60,7 +60,7 @@ void ZentilVST::processReplacing(float** inputs, float** outputs, int32_t frames
     // one set at once, nor after a load.
     blocks_.fetch_add(1);
     processingThread_.store(std::this_thread::get_id());
-    if (atOnceSetters_.load() == 0 && loads_.load() == 0)
+    if (hostValueGate_.load() == 0)
         hostValues_->drain([this](int i, float value) {
             plugin_->addSyncParameterSetEvent(plugin_->getParameterProperty_automateable(i), value, 0);
         });
@@ -165,23 +165,55 @@ void ZentilVST::setParameter(int32_t index, float value)
     setAtOnce(index, p, mine);
 }
 
+// A value let in to apply at once on the calling thread, for the object's scope; never while a state load is
+// under way. One word holds both counts, so a setter arriving after a load began is never counted, and the
+// load waits only for values let in before it. The thread is marked so that a load made from inside its own
+// apply does not wait for itself; beyond the marks' slots a value is not let in and waits for the next settle.
+class ZentilVST::AtOnceApply {
+public:
+    explicit AtOnceApply(ZentilVST& vst) : gate_(vst.hostValueGate_), mark_(vst.atOnceThreads_)
+    {
+        if (!mark_.isMarked())
+            return;
+        uint32_t seen = gate_.load();
+        while (seen < kLoadUnit && !gate_.compare_exchange_weak(seen, seen + 1)) {
+        }
+        admitted_ = seen < kLoadUnit;
+    }
+    ~AtOnceApply()
+    {
+        if (admitted_)
+            gate_.fetch_sub(1);
+    }
+    AtOnceApply(const AtOnceApply&) = delete;
+    AtOnceApply& operator=(const AtOnceApply&) = delete;
+    bool admitted() const { return admitted_; }
+
+private:
+    std::atomic<uint32_t>& gate_;
+    Vst2ThreadMarks::Scope mark_;
+    bool admitted_ = false;
+};
+
 void ZentilVST::setAtOnce(int32_t index, Zentil::ParameterProperty* p, const Vst2HostValues::Value& value)
 {
-    atOnceSetters_.fetch_add(1);
-    if (isBlockRunning() || loads_.load() != 0) {
-        // A running block may have taken an older value it has yet to apply, and a state load under way would
-        // overwrite this one: it follows in the next block, or here once the block or the load has ended.
-        atOnceSetters_.fetch_sub(1);
-        if (hostValues_->keep(index, value.number, value.value, true))
-            applyStrandedValue(index);
-        return;
+    {
+        AtOnceApply apply(*this);
+        // Let in with no block running: a block starting from now on leaves waiting values to the next one.
+        if (apply.admitted() && !isBlockRunning()) {
+            hold(index, HostValueStep::kSettingAtOnce);
+            if (hostValues_->keep(index, value.number, value.value, false)) {
+                hold(index, HostValueStep::kApplying);
+                applyLatest(index, p, value);
+            }
+            return;
+        }
     }
-    hold(index, HostValueStep::kSettingAtOnce);
-    if (hostValues_->keep(index, value.number, value.value, false)) {
-        hold(index, HostValueStep::kApplying);
-        applyLatest(index, p, value);
-    }
-    atOnceSetters_.fetch_sub(1);
+    // A running block may have taken an older value it has yet to apply, and a state load under way would
+    // overwrite this one: it follows in the next block, or here once the block or the load has ended.
+    hold(index, HostValueStep::kDeferring);
+    if (hostValues_->keep(index, value.number, value.value, true))
+        applyStrandedValue(index);
 }
 
 void ZentilVST::applyLatest(int32_t index, Zentil::ParameterProperty* p, Vst2HostValues::Value value)
@@ -203,23 +235,25 @@ void ZentilVST::applyStrandedValue(int32_t index)
     const Vst2HostValues::Value waiting = hostValues_->latest(index);
     if (!waiting.waiting || blocksAreComing())
         return;
-    atOnceSetters_.fetch_add(1);
-    if (!isBlockRunning() && loads_.load() == 0 && hostValues_->take(index, waiting))
+    AtOnceApply apply(*this);
+    if (apply.admitted() && !isBlockRunning() && hostValues_->take(index, waiting))
         applyLatest(index, automatable(index), waiting);
-    atOnceSetters_.fetch_sub(1);
 }
 
 void ZentilVST::waitForEarlierHostValues()
 {
-    // A block on this very thread (a host loading from inside one) cannot be waited for.
+    // A block on this very thread (a host loading from inside one) cannot be waited for, nor an apply: no
+    // value is let in once the load has begun, so beyond this thread's own the count only falls.
     const uint32_t seen = blocks_.load();
     const bool blockRunning = (seen & 1u) != 0 && processingThread_.load() != std::this_thread::get_id();
-    if (!blockRunning && atOnceSetters_.load() == 0)
+    const int own = atOnceThreads_.countHere();
+    const auto earlierApplies = [this, own] { return static_cast<int>(hostValueGate_.load() & kAtOnceMask) > own; };
+    if (!blockRunning && !earlierApplies())
         return;
     hold(-1, HostValueStep::kLoadWaits);
     while (blockRunning && blocks_.load() == seen)
         std::this_thread::yield();
-    while (atOnceSetters_.load() != 0)
+    while (earlierApplies())
         std::this_thread::yield();
 }
 

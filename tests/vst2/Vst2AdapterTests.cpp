@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -546,6 +548,136 @@ TEST(Vst2Adapter, AStateLoadIsNewerThanEveryValueSetBeforeIt)
         EXPECT_FLOAT_EQ(first->getCurrentValue_normalized(), row.accepted ? 0.3f : 0.5f);
         rig.run();
         EXPECT_FLOAT_EQ(second->getCurrentValue_normalized(), row.second) << "and nothing older after it";
+    }
+}
+
+// A thread that must end, or a hang reported as one: a test that waited on it for ever would only time out.
+void joinOrDie(std::thread& thread, const std::atomic<bool>& done, const char* what)
+{
+    if (!waitFor([&] { return done.load(); })) {
+        std::fprintf(stderr, "FAILED: %s never ended\n", what);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    thread.join();
+}
+
+// Calls back on the thread that changed the parameter, after the write.
+struct ChangeCallback : Zentil::ParameterChangeListener {
+    std::function<void()> then;
+    void parameterChanged(Zentil::ParameterProperty*) override
+    {
+        if (then)
+            then();
+    }
+};
+
+// A state load made from inside a value being applied at once on the same thread (a callback before or after
+// the write) does not wait for that apply: it returns, and the chunk stands over the value set before it.
+TEST(Vst2Adapter, AStateLoadFromInsideAnApplyOnItsThreadDoesNotWaitForIt)
+{
+    TestSupport::SyncResolutionGuard restore;
+    for (const bool beforeWrite : {false, true}) {
+        SCOPED_TRACE(beforeWrite ? "a callback before the write" : "a listener after the write");
+        HeldRig rig;
+        rig.stopBlocks();
+        std::vector<char> chunk = chunkOf(0.3f, 0.1f);
+        intptr_t result = -1;
+        bool loading = false;
+        const auto load = [&] {
+            if (loading)
+                return;
+            loading = true;
+            result = rig.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(chunk.size()), chunk.data());
+        };
+        ChangeCallback listener;
+        if (beforeWrite) {
+            rig.fake->hooked(1)->beforeWrite = [&](float) { load(); };
+        } else {
+            listener.then = load;
+            rig.fake->hooked(1)->AddListener(&listener, false);
+        }
+        std::atomic<bool> done{false};
+        std::thread setter([&] {
+            rig.host.setParameter(1, 0.6f);
+            done.store(true);
+        });
+        joinOrDie(setter, done, "the load inside the apply");
+        rig.fake->hooked(1)->beforeWrite = nullptr;
+        rig.fake->hooked(1)->ForgetListener(&listener);
+        EXPECT_TRUE(loading);
+        EXPECT_EQ(result, static_cast<intptr_t>(chunk.size()));
+        EXPECT_FLOAT_EQ(rig.host.getParameter(0), 0.3f);
+        EXPECT_FLOAT_EQ(rig.host.getParameter(1), 0.1f);
+    }
+}
+
+// A state load waits for a value let in to apply at once before it began, and ends when that apply ends,
+// however long a setter that arrived after it is held; that setter's value, kept before or after the load
+// ends, lands after it.
+TEST(Vst2Adapter, AStateLoadWaitsOnlyForAppliesLetInBeforeIt)
+{
+    struct Seams {
+        std::atomic<int> applying{0};  // 1: the earlier setter is held before its apply, 2: let go
+        std::atomic<int> deferring{0}; // the same for the setter that arrives during the load
+        bool holdLater = true;
+        std::atomic<bool> loadWaits{false};
+        static void hook(void* context, int32_t, ZentilVST::HostValueStep step)
+        {
+            auto* self = static_cast<Seams*>(context);
+            if (step == ZentilVST::HostValueStep::kLoadWaits)
+                self->loadWaits.store(true);
+            else if (step == ZentilVST::HostValueStep::kApplying)
+                holdFirst(self->applying);
+            else if (step == ZentilVST::HostValueStep::kDeferring && self->holdLater)
+                holdFirst(self->deferring);
+        }
+        static void holdFirst(std::atomic<int>& stage)
+        {
+            int free = 0;
+            if (stage.compare_exchange_strong(free, 1))
+                waitFor([&] { return stage.load() == 2; });
+        }
+    };
+    TestSupport::SyncResolutionGuard restore;
+    for (const bool holdLater : {true, false}) {
+        SCOPED_TRACE(holdLater ? "the later setter held until the load has ended" : "the later setter done first");
+        HeldRig rig;
+        rig.stopBlocks();
+        Seams seams;
+        seams.holdLater = holdLater;
+        rig.adapter->setHostValueHook(&Seams::hook, &seams);
+        std::thread earlier([&] { rig.host.setParameter(1, 0.2f); });
+        ASSERT_TRUE(waitFor([&] { return seams.applying.load() == 1; }));
+
+        std::vector<char> chunk = chunkOf(0.3f, 0.1f);
+        intptr_t result = -1;
+        std::atomic<bool> loaded{false};
+        std::thread loader([&] {
+            result = rig.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(chunk.size()), chunk.data());
+            loaded.store(true);
+        });
+        ASSERT_TRUE(waitFor([&] { return seams.loadWaits.load(); }));
+        std::thread later([&] { rig.host.setParameter(1, 0.5f); });
+        if (holdLater)
+            ASSERT_TRUE(waitFor([&] { return seams.deferring.load() == 1; }));
+        else
+            later.join();
+        EXPECT_FALSE(loaded.load()) << "the load waits for the value let in before it";
+
+        seams.applying.store(2);
+        joinOrDie(loader, loaded, "the load, with a setter that arrived after it held");
+        earlier.join();
+        EXPECT_EQ(result, static_cast<intptr_t>(chunk.size()));
+        Zentil::ParameterProperty* second = rig.fake->getParameterProperty_automateable(1);
+        EXPECT_FLOAT_EQ(rig.fake->getParameterProperty_automateable(0)->getCurrentValue_normalized(), 0.3f);
+        if (holdLater) {
+            EXPECT_FLOAT_EQ(second->getCurrentValue_normalized(), 0.1f) << "the chunk stands over the earlier value";
+            seams.deferring.store(2);
+            later.join();
+        }
+        rig.adapter->setHostValueHook(nullptr, nullptr);
+        EXPECT_FLOAT_EQ(second->getCurrentValue_normalized(), 0.5f) << "the value set during the load lands after it";
     }
 }
 

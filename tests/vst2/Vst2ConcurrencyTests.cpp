@@ -235,4 +235,52 @@ TEST(Vst2Threads, StateLoadsWhileBlocksHostValuesAndEditsRun)
         EXPECT_EQ(a.index, input);
 }
 
+// With blocks suspended, several host threads set one value at once over and over while the main thread
+// loads states: each load returns however many setters arrive meanwhile, and once they stop, one more load
+// stands over every value set before it.
+TEST(Vst2Threads, StateLoadsWhileThreadsSetValuesAtOnce)
+{
+    Vst2TestHost host;
+    host.useEntry(&createZentilVST);
+    ASSERT_NE(host.create(), nullptr);
+    host.start(44100.0f, 64);
+    host.dispatch(effMainsChanged, 0, 0);
+    const int32_t length = indexOf(host, "Power Down Length");
+    ASSERT_GE(length, 0);
+    std::vector<char> states[2];
+    for (int s = 0; s < 2; ++s) {
+        host.setParameter(length, s ? 0.7f : 0.3f);
+        void* data = nullptr;
+        const auto size = static_cast<size_t>(host.dispatch(effGetChunk, 1, 0, &data));
+        ASSERT_GT(size, 0u);
+        states[s].assign(static_cast<char*>(data), static_cast<char*>(data) + size);
+    }
+
+    constexpr int kSetters = 4;
+    std::atomic<bool> done{false};
+    std::atomic<int> started{0};
+    std::thread setters[kSetters];
+    for (int t = 0; t < kSetters; ++t)
+        setters[t] = std::thread([&, t] {
+            started.fetch_add(1);
+            for (int i = 0; !done.load(); ++i)
+                host.setParameter(length, float((i + 17 * t) % 100) / 100.0f);
+        });
+    ASSERT_TRUE(waitFor([&] { return started.load() == kSetters; }));
+    for (int i = 0; i < 200; ++i) {
+        std::vector<char>& state = states[i % 2];
+        EXPECT_EQ(host.dispatch(effSetChunk, 1, static_cast<intptr_t>(state.size()), state.data()),
+                  static_cast<intptr_t>(state.size()));
+    }
+    done.store(true);
+    for (std::thread& t : setters)
+        t.join();
+
+    host.dispatch(effSetChunk, 1, static_cast<intptr_t>(states[1].size()), states[1].data());
+    EXPECT_NEAR(host.getParameter(length), 0.7f, 1e-5f);
+    host.setParameter(length, 0.45f);
+    EXPECT_NEAR(host.getParameter(length), 0.45f, 1e-5f);
+    EXPECT_TRUE(host.automations().empty()) << host.callLog();
+}
+
 } // namespace
