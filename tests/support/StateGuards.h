@@ -1,8 +1,10 @@
 #pragma once
-// Guards for the process-wide state tests change: the tick source and the shared automation-sync
-// resolution. Each puts back what was there on every exit of its scope, a failed assertion included.
+// Guards for the process-wide state tests change: the tick source, the clock of the shared event loop and the
+// shared automation-sync resolution. Each puts back what was there on every exit of its scope, a failed
+// assertion included.
 
 #include "framework/AutomationSyncResolution.h"
+#include "platform/eventloop/EventLoop.h"
 #include "platform/ticks/TickCount.h"
 
 #include <atomic>
@@ -34,6 +36,23 @@ private:
     static uint32_t read() { return ticks().fetch_add(1) + 1; }
 
     TickSourceGuard guard_;
+};
+
+// Runs the event loop every plug-in instance shares on the given clock for the scope. Timers keep the time
+// they had left, so one an earlier test left overdue is still due at once.
+class EventLoopClockGuard {
+public:
+    explicit EventLoopClockGuard(Platform::EventLoopClock* clock) : before_(loop().getClock())
+    {
+        loop().setClock(clock);
+    }
+    ~EventLoopClockGuard() { loop().setClock(before_); }
+    EventLoopClockGuard(const EventLoopClockGuard&) = delete;
+    EventLoopClockGuard& operator=(const EventLoopClockGuard&) = delete;
+
+private:
+    static Platform::EventLoop& loop() { return Platform::GetCurrentEventLoop(); }
+    Platform::EventLoopClock* before_;
 };
 
 // Keeps the automation-sync resolution every instance shares as it was before the scope.

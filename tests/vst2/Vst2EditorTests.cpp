@@ -2,10 +2,13 @@
 // platform frame.
 #include "adapters/vst2/CZentilVST2_Editor.h"
 #include "adapters/vst2/ZentilVST.h"
+#include "framework/IdleList.h"
 #include "gui/drawing/CColor.h"
 #include "gui/headless/CFrameHeadless.h"
 #include "gui/views/CAmbriselEditor.h"
 #include "gui/views/CFrame.h"
+#include "platform/eventloop/EventLoop.h"
+#include "tests/support/StateGuards.h"
 #include "tests/vst2/Vst2TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +51,13 @@ Zentil::ZentilOS* createWithEditor(Zentil::ZentilCallback* callback, long id)
     return plugin;
 }
 
+// The editor's idle list and timers run on the event loop all instances share, where an earlier editor may
+// have left the list's timer overdue: here the loop's time moves only when the test moves it, and timers
+// already due run before the test starts.
 struct Vst2Editor : ::testing::Test {
     void SetUp() override
     {
+        Platform::GetCurrentEventLoop().runDue();
         Zentil::ZentilPluginList list;
         auto d = fakeDescription(9, "Editor");
         list.push_back(d);
@@ -62,6 +69,8 @@ struct Vst2Editor : ::testing::Test {
         editor = static_cast<FakeEditor*>(
             static_cast<ZentilVST*>(AudioEffectX::fromAeffect(host.effect()))->getPlugin()->getEditor());
     }
+    Platform::ManualClock clock{1000};
+    TestSupport::EventLoopClockGuard useClock{&clock};
     Vst2TestHost host;
     FakeEditor* editor = nullptr;
 };
@@ -88,6 +97,10 @@ TEST_F(Vst2Editor, OpensIdlesAndClosesOnTheHeadlessFrame)
     const int before = editor->idles;
     EXPECT_EQ(host.dispatch(effEditIdle), 1);
     EXPECT_EQ(editor->idles, before + 1);
+    // Once the idle list's interval has passed, the host's idle call runs its tick as well.
+    clock.advance(static_cast<uint64_t>(Zentil::idleList.getInterval()));
+    EXPECT_EQ(host.dispatch(effEditIdle), 1);
+    EXPECT_EQ(editor->idles, before + 3);
     headless->presentNow();
     const Platform::PresentedImage* image = headless->presentSink().last();
     ASSERT_NE(image, nullptr);

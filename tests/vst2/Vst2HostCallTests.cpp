@@ -220,15 +220,9 @@ TEST(Vst2HostCalls, ToolkitTimersAndFadesRunFromTheHostsIdleCalls)
         }
         int calls = 0;
     };
-    struct LoopClock {
-        explicit LoopClock(Platform::EventLoopClock* clock) : before(loop.getClock()) { loop.setClock(clock); }
-        ~LoopClock() { loop.setClock(before); }
-        Platform::EventLoop& loop = Platform::GetCurrentEventLoop();
-        Platform::EventLoopClock* before;
-    };
     RealPlugin p;
     Platform::ManualClock clock(1000);
-    LoopClock useClock(&clock);
+    TestSupport::EventLoopClockGuard useClock(&clock);
     gTicks.store(Platform::TickCount());
     TestSupport::TickSourceGuard ticks(&readTicks);
 
