@@ -3,6 +3,7 @@
 // clicking its buttons (or with Return and Escape) through XTEST, as a user would; what happens to the
 // preset files shows that the answer arrived, and the box's pixels are read back from the server. Its idle:
 // a tick with nothing to show sends nothing to the server and allocates nothing.
+#include "FakeInput.h"
 #include "VirtualDisplay.h"
 
 #include "SDKs/CORE/MessageBox.h"
@@ -25,7 +26,6 @@
 #include "tests/support/X11Required.h"
 
 #include <gtest/gtest.h>
-#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <atomic>
@@ -81,7 +81,8 @@ protected:
         ASSERT_TRUE(test_->ok());
         parent_.reset(new X11::XcbWindow(*test_, 0, kParentX, kParentY, 720, 560, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false));
         parent_->map();
-        test_->flush();
+        // The parent is on the server before the frame's connection names it.
+        TestSupport::syncX({test_->get()});
         plugin_.reset(static_cast<CDiruvudev_ZentilPlugin*>(createZentilInstance(nullptr, 0)));
         editor_ = static_cast<CFXEditorWrapper*>(plugin_->getEditorWrapper());
         ASSERT_TRUE(editor_->open(reinterpret_cast<void*>(uintptr_t(parent_->id()))));
@@ -105,18 +106,15 @@ protected:
         test_.reset();
     }
 
-    void sync()
+    // The frame's connection while the editor is open, else null.
+    xcb_connection_t* frameConnection() const
     {
-        if (x11_ && editor_->getFrame())
-            std::free(xcb_get_input_focus_reply(x11_->connection().get(), xcb_get_input_focus(x11_->connection().get()), nullptr));
-        std::free(xcb_get_input_focus_reply(test_->get(), xcb_get_input_focus(test_->get()), nullptr));
+        return x11_ && editor_->getFrame() ? x11_->connection().get() : nullptr;
     }
+    void sync() { TestSupport::syncX({frameConnection(), test_->get()}); }
     void fake(uint8_t type, uint8_t detail, int rootX = 0, int rootY = 0)
     {
-        xcb_test_fake_input(test_->get(), type, detail, XCB_CURRENT_TIME,
-                            type == XCB_MOTION_NOTIFY ? test_->screen()->root : xcb_window_t(XCB_WINDOW_NONE),
-                            int16_t(rootX), int16_t(rootY), 0);
-        test_->flush();
+        TestSupport::fakeInput(test_->get(), {frameConnection()}, type, detail, rootX, rootY);
     }
     void key(uint32_t keysym)
     {

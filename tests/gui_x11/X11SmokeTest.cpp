@@ -11,12 +11,12 @@
 #include "gui/x11/CFrameX11.h"
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
+#include "FakeInput.h"
 #include "VirtualDisplay.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/X11Required.h"
 
 #include <gtest/gtest.h>
-#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include "gui/drawing/CMACBitmap.h"
@@ -130,7 +130,8 @@ protected:
         ASSERT_TRUE(test_->ok());
         parent_.reset(new X11::XcbWindow(*test_, 0, 40, 30, 400, 300, XCB_EVENT_MASK_STRUCTURE_NOTIFY, false));
         parent_->map();
-        test_->flush();
+        // The parent is on the server before the frame's connection names it.
+        TestSupport::syncX({test_->get()});
         editor_.log = &log_;
         ASSERT_TRUE(editor_.open(reinterpret_cast<void*>(uintptr_t(parent_->id()))));
         frame_ = editor_.getFrame();
@@ -149,11 +150,7 @@ protected:
         test_.reset();
     }
     // Both connections' requests have reached the server.
-    void sync()
-    {
-        for (X11::XcbConnection* c : {&x11_->connection(), test_.get()})
-            std::free(xcb_get_input_focus_reply(c->get(), xcb_get_input_focus(c->get()), nullptr));
-    }
+    void sync() { TestSupport::syncX({x11_->connection().get(), test_->get()}); }
     // Pumps the frame until done() holds, or fails after the X11 tests' patience.
     bool pumpUntil(const std::function<bool()>& done)
     {
@@ -211,9 +208,7 @@ protected:
     }
     void fake(uint8_t type, uint8_t detail, int x = 0, int y = 0)
     {
-        xcb_test_fake_input(test_->get(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? test_->screen()->root : xcb_window_t(XCB_WINDOW_NONE),
-                            int16_t(x), int16_t(y), 0);
-        test_->flush();
+        TestSupport::fakeInput(test_->get(), {x11_->connection().get()}, type, detail, x, y);
     }
     void key(uint32_t keysym, uint32_t modifierKeysym = 0)
     {
@@ -450,6 +445,7 @@ TEST_F(X11Smoke, MenuEndsWhenTheHostWindowGoes)
 // A value field's side of the text field: it deletes the field when it is done, as the value field does.
 class FieldOwner : public ITextEditCallback {
 public:
+    ~FieldOwner() override { delete field; } // a test that stopped early leaves its field open
     CColor textEditGetBackColor() const override { return CColor{20, 40, 60, 255}; }
     CColor textEditGetFontColor() const override { return CColor{255, 255, 255, 255}; }
     double textEditGetEditFontSize() const override { return 11; }

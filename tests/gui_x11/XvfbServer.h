@@ -5,7 +5,9 @@
 // that dies takes the server with it. The X11 tests and the editor benchmark start one each.
 
 #include "gui/x11/XcbConnection.h"
+#include "tests/support/PumpUntil.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -36,9 +38,15 @@ public:
             pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
+        // A loaded machine starts the server slowly: wait for its number (or its end) as long as any X11 test
+        // waits; the reader must not give up first, or the server fails writing and exits.
         std::string number;
         pollfd watch = {fds[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&watch, 1, 10000) > 0) {
+        const auto end = std::chrono::steady_clock::now() + TestSupport::kX11Patience;
+        while (pid_ > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || ::poll(&watch, 1, int(left.count())) <= 0)
+                break;
             char c = 0;
             if (::read(fds[0], &c, 1) != 1 || c == '\n')
                 break;

@@ -21,6 +21,7 @@ class X11HostWindow {
 public:
     X11HostWindow()
     {
+        holdServer();
         connection_ = xcb_connect(nullptr, nullptr);
         if (!connection_ || xcb_connection_has_error(connection_))
             return;
@@ -29,7 +30,8 @@ public:
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 800, 600, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         xcb_map_window(connection_, window_);
-        xcb_flush(connection_);
+        // A round trip: the window is on the server before the plug-in's own connection names it as parent.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     ~X11HostWindow()
     {
@@ -71,6 +73,14 @@ public:
     }
 
 private:
+    // The server xvfb-run starts resets when its last client leaves and drops a connection that comes in
+    // meanwhile, as the next test's would: one connection kept for the life of the process holds it.
+    static void holdServer()
+    {
+        static xcb_connection_t* const keeper = xcb_connect(nullptr, nullptr);
+        (void)keeper;
+    }
+
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
 };

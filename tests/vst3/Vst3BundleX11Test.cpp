@@ -9,16 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TestSupport::PrivateHome gHome;
 
 // Hosts keep a bundle loaded for the life of the process, and so does this test: the toolkit's event loop
-// inside the bundle is never destroyed, so unloading would leave it behind.
-vst3test::LoadedPlugin& loadedPlugin()
+// inside the bundle is never destroyed, so unloading would leave it behind. Instances are each test's own.
+vst3host::Vst3Module& loadedBundle()
 {
-    static auto* plugin = new vst3test::LoadedPlugin();
-    return *plugin;
+    static auto* module = [] {
+        auto* m = new vst3host::Vst3Module();
+        std::string error;
+        EXPECT_TRUE(m->load(vst3test::bundlePath(), error)) << error;
+        return m;
+    }();
+    return *module;
 }
 
 } // namespace
@@ -28,9 +35,19 @@ TEST(Vst3BundleX11, EditorOpensOnTheX11FrameInTheHostWindow)
     TestSupport::X11HostWindow host;
     if (!host.ok())
         ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server (run under xvfb-run)");
-    vst3test::LoadedPlugin& p = loadedPlugin();
-    ASSERT_TRUE(p.created);
-    Steinberg::IPlugView* view = p.instance.controller->createView("editor");
+    Steinberg::IPluginFactory* factory = loadedBundle().factory();
+    ASSERT_NE(factory, nullptr);
+    Steinberg::PClassInfo info{};
+    ASSERT_EQ(factory->getClassInfo(0, &info), Steinberg::kResultOk);
+    vst3host::ComponentHandler handler;
+    vst3host::Vst3Instance instance;
+    std::string error;
+    ASSERT_TRUE(instance.create(factory, info.cid, error)) << error;
+    ASSERT_EQ(instance.component->initialize(nullptr), Steinberg::kResultOk);
+    instance.initialized = true;
+    instance.controller->setComponentHandler(&handler);
+
+    Steinberg::IPlugView* view = instance.controller->createView("editor");
     ASSERT_NE(view, nullptr);
     vst3host::PlugFrame frame;
     view->setFrame(&frame);
@@ -43,5 +60,5 @@ TEST(Vst3BundleX11, EditorOpensOnTheX11FrameInTheHostWindow)
     EXPECT_TRUE(frame.handlers.empty());
     EXPECT_EQ(host.childCountSettlingAt(0), 0);
     view->release();
-    p.instance.release();
+    instance.release();
 }
