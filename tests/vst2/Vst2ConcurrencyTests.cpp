@@ -35,6 +35,17 @@ int32_t indexOf(Vst2TestHost& host, const char* longName)
     return -1;
 }
 
+// The program chunk saved once the value is set; empty when none comes. Suspended, the value is set at once.
+std::vector<char> stateWith(Vst2TestHost& host, int32_t index, float value)
+{
+    host.setParameter(index, value);
+    void* data = nullptr;
+    const auto size = static_cast<size_t>(host.dispatch(effGetChunk, 1, 0, &data));
+    if (!data || size == 0)
+        return {};
+    return std::vector<char>(static_cast<char*>(data), static_cast<char*>(data) + size);
+}
+
 TEST(Vst2Threads, AutomationEditsAndBlocksRunTogether)
 {
     Vst2TestHost host;
@@ -191,14 +202,8 @@ TEST(Vst2Threads, StateLoadsWhileBlocksHostValuesAndEditsRun)
     ASSERT_GE(input, 0);
     // Two states, saved while suspended, so the values set take effect at once.
     host.dispatch(effMainsChanged, 0, 0);
-    std::vector<char> states[2];
-    for (int s = 0; s < 2; ++s) {
-        host.setParameter(gain, s ? 0.75f : 0.25f);
-        void* data = nullptr;
-        const auto size = static_cast<size_t>(host.dispatch(effGetChunk, 1, 0, &data));
-        ASSERT_GT(size, 0u);
-        states[s].assign(static_cast<char*>(data), static_cast<char*>(data) + size);
-    }
+    std::vector<char> states[2] = {stateWith(host, gain, 0.25f), stateWith(host, gain, 0.75f)};
+    ASSERT_FALSE(states[0].empty() || states[1].empty());
     host.dispatch(effMainsChanged, 0, 1);
     Block block(64);
     host.process(block.in, block.out, 64);
@@ -247,14 +252,8 @@ TEST(Vst2Threads, StateLoadsWhileThreadsSetValuesAtOnce)
     host.dispatch(effMainsChanged, 0, 0);
     const int32_t length = indexOf(host, "Power Down Length");
     ASSERT_GE(length, 0);
-    std::vector<char> states[2];
-    for (int s = 0; s < 2; ++s) {
-        host.setParameter(length, s ? 0.7f : 0.3f);
-        void* data = nullptr;
-        const auto size = static_cast<size_t>(host.dispatch(effGetChunk, 1, 0, &data));
-        ASSERT_GT(size, 0u);
-        states[s].assign(static_cast<char*>(data), static_cast<char*>(data) + size);
-    }
+    std::vector<char> states[2] = {stateWith(host, length, 0.3f), stateWith(host, length, 0.7f)};
+    ASSERT_FALSE(states[0].empty() || states[1].empty());
 
     constexpr int kSetters = 4;
     std::atomic<bool> done{false};
