@@ -1,8 +1,8 @@
 #pragma once
 // The latest value of each automatable parameter, set by the host, an edit or a state load, numbered in the
-// order they were set, and whether it still waits for a block. A value only replaces one with an earlier number, so whichever
-// thread comes last to store it, the value set last wins; a value set at once replaces one still waiting,
-// which then never lands after it.
+// order they were set, and whether it still waits for a block. A value only replaces one with an earlier
+// number, so whichever thread comes last to store it, the value set last wins; a value set at once replaces
+// one still waiting, which then never lands after it.
 //
 // Threads: any; lock-free, no allocation after construction. Draining runs on the audio thread only.
 

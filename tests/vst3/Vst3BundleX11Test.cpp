@@ -35,17 +35,9 @@ TEST(Vst3BundleX11, EditorOpensOnTheX11FrameInTheHostWindow)
     TestSupport::X11HostWindow host;
     if (!host.ok())
         ORL_SKIP_OR_FAIL_WITHOUT_X11("no X server (run under xvfb-run)");
-    Steinberg::IPluginFactory* factory = loadedBundle().factory();
-    ASSERT_NE(factory, nullptr);
-    Steinberg::PClassInfo info{};
-    ASSERT_EQ(factory->getClassInfo(0, &info), Steinberg::kResultOk);
     vst3host::ComponentHandler handler;
     vst3host::Vst3Instance instance;
-    std::string error;
-    ASSERT_TRUE(instance.create(factory, info.cid, error)) << error;
-    ASSERT_EQ(instance.component->initialize(nullptr), Steinberg::kResultOk);
-    instance.initialized = true;
-    instance.controller->setComponentHandler(&handler);
+    ASSERT_TRUE(vst3test::createFirstClass(loadedBundle(), instance, handler));
 
     Steinberg::IPlugView* view = instance.controller->createView("editor");
     ASSERT_NE(view, nullptr);

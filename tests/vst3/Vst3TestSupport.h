@@ -20,6 +20,23 @@ inline const char* bundlePath()
     return ORL_VST3_BUNDLE;
 }
 
+// The module's first class created, initialised and connected to the handler; false, with a failure, if not.
+inline bool createFirstClass(vst3host::Vst3Module& module, vst3host::Vst3Instance& instance,
+                             vst3host::ComponentHandler& handler)
+{
+    std::string error;
+    PClassInfo info{};
+    const bool created = module.factory() && module.factory()->getClassInfo(0, &info) == kResultOk &&
+                         instance.create(module.factory(), info.cid, error);
+    EXPECT_TRUE(created) << error;
+    if (!created)
+        return false;
+    EXPECT_EQ(instance.component->initialize(nullptr), kResultOk);
+    instance.initialized = true;
+    instance.controller->setComponentHandler(&handler);
+    return true;
+}
+
 // The bundle's one class, created, initialised and connected to a recording handler.
 struct LoadedPlugin {
     explicit LoadedPlugin(bool prepare = true, double rate = 48000.0, int32 maxBlock = 256)
@@ -29,15 +46,9 @@ struct LoadedPlugin {
         EXPECT_TRUE(loaded) << error;
         if (!loaded)
             return;
-        PClassInfo info{};
-        module.factory()->getClassInfo(0, &info);
-        created = instance.create(module.factory(), info.cid, error);
-        EXPECT_TRUE(created) << error;
+        created = createFirstClass(module, instance, handler);
         if (!created)
             return;
-        EXPECT_EQ(instance.component->initialize(nullptr), kResultOk);
-        instance.initialized = true;
-        instance.controller->setComponentHandler(&handler);
         if (prepare) {
             EXPECT_EQ(vst3host::prepareStereo(instance.component, instance.processor, rate, maxBlock), kResultOk);
         }
