@@ -8,6 +8,11 @@
 // activation, state, parameter publishing, host values set through the controller, views and the plug-in
 // object's callbacks run on the host's main thread, except CB_getHostTempo (any thread) and the
 // parameters' change notifications (see ZentilVST3Parameter).
+//
+// Inside a host's state load and its choice of program nothing calls back into the host: a host may hold a
+// lock across those calls that its handler takes (Ardour 7.3 does). The host reads the values after such a
+// call; a restart they would have sent is owed instead, and an open editor's timer sends it once the call has
+// returned.
 
 #include "adapters/vst3/Vst3EditorAccess.h"
 #include "adapters/vst3/ZentilVST3Parameter.h"
@@ -22,6 +27,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace Zentil {
@@ -134,6 +140,10 @@ public:
     void CB_parameterValuesChanged() override;
     void CB_setDirty() override;
 
+    // A view's timer on the host's UI thread: sends the restart a state load or program choice owed, once the
+    // host's call has returned.
+    void sendOwedRestart();
+
     // For views: the plug-in object (null after terminate) and the register of open views.
     Zentil::ZentilOS* getPlugin() const { return plugin_; }
     void addOpenView(Zentil_VST3_EditorView* view);
@@ -154,6 +164,19 @@ private:
         Steinberg::int32 offset;
     };
 
+    // Marks the thread for the length of a host call made under a lock the host's handler may take.
+    class QuietHostCall {
+    public:
+        explicit QuietHostCall(Zentil_VST3& vst);
+        ~QuietHostCall();
+        QuietHostCall(const QuietHostCall&) = delete;
+        QuietHostCall& operator=(const QuietHostCall&) = delete;
+
+    private:
+        Zentil_VST3& vst_;
+        bool nested_;
+    };
+
     bool createPlugin();
     void releasePlugin();
     bool isMidiDriven() const;
@@ -170,6 +193,13 @@ private:
     Steinberg::tresult selectProgram(Steinberg::Vst::ParamValue value);
     Steinberg::tresult loadState(Steinberg::IBStream* state);
     void restart(Steinberg::int32 flags);
+    bool insideQuietHostCall() const;
+    bool anyViewTicks() const;
+    // The text of the program-change parameter: the name of the program a value selects.
+    Steinberg::tresult programText(Steinberg::Vst::ParamValue value, Steinberg::Vst::String128 text);
+    // The program a value of the program-change parameter selects, or -1 for none.
+    int programAt(Steinberg::Vst::ParamValue value);
+    void programName(int program, char (&text)[256]);
     // The plug-in's own reactions to a host value: a re-read after a host set, output changes after a block.
     bool takeReactionsToHostSet();
     void reportReactionsInBlock(Steinberg::Vst::ProcessData& data);
@@ -192,9 +222,9 @@ private:
     Zentil::AudioStereoBus scratchIn_;
     Zentil::AudioStereoBus scratchOut_;
     std::atomic<float> tempo_{10.0f};
-    // Restarts for new parameter values sent so far: a program change sends its own only when its load did
-    // not. Atomic, as the editor and a state load may both count, even on two threads.
-    std::atomic<int> valueRestarts_{0};
+    // The thread inside a host's state load or program choice, and the restart flags owed for after it.
+    std::atomic<std::thread::id> quietThread_{};
+    std::atomic<Steinberg::int32> owedRestart_{0};
     Vst3ReactionWatch reactionWatch_;
     // The published parameters bound to the plug-in object's, in publishing order (fixed once published).
     std::vector<ZentilVST3Parameter*> bound_;

@@ -172,6 +172,8 @@ void Zentil_VST3_EditorView::onFDIsSet(Linux::FileDescriptor)
 
 void Zentil_VST3_EditorView::onTimer()
 {
-    if (editor_ && editor_->isOpen())
-        editor_->onTimer();
+    if (!editor_ || !editor_->isOpen())
+        return;
+    adapter_->sendOwedRestart();
+    editor_->onTimer();
 }

@@ -38,6 +38,8 @@ public:
     // Called by the adapter's terminate: close the editor, leave the run loop, and forget the plug-in object.
     void detachFromAdapter();
     bool isDetached() const { return !editor_; }
+    // Whether the host's run loop calls the view's timer.
+    bool ticks() const { return timerRegistered_; }
 
 protected:
     ~Zentil_VST3_EditorView() override;

@@ -112,6 +112,8 @@ void Zentil_VST3::publishParameters()
 tresult Zentil_VST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string)
 {
     try {
+        if (id == kProgramListId)
+            return programText(valueNormalized, string);
         return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
     } catch (...) {
         return kInternalError;
@@ -161,22 +163,55 @@ bool Zentil_VST3::takeReactionsToHostSet()
     return any;
 }
 
+// The host's choice of program: the number is kept and nothing changes that the host would have to hear of.
 tresult Zentil_VST3::selectProgram(ParamValue value)
 {
     auto* parameter = static_cast<ZentilVST3Parameter*>(getParameterObject(kProgramListId));
     if (!parameter)
         return kResultOk;
-    // The nearest list entry: entry k of N stands at k / (N - 1), which truncation could miss by a hair.
-    const int program = static_cast<int>(std::floor(parameter->toPlain(value) + 0.5));
-    if (program < 0 || program >= description_.programs)
+    const int program = programAt(value);
+    if (program < 0)
         return kResultFalse;
+    QuietHostCall quiet(*this);
     parameter->setNormalized(value);
-    const int restartsBefore = valueRestarts_.load();
     if (plugin_)
         plugin_->setProgram(program);
-    if (valueRestarts_.load() == restartsBefore)
-        CB_parameterValuesChanged();
     return kResultOk;
+}
+
+// Entry k of N stands at k / (N - 1): the nearest entry, as truncation could miss by a hair. With one program
+// every value selects it (a host dividing by the zero steps sends no number at all).
+int Zentil_VST3::programAt(ParamValue value)
+{
+    if (description_.programs <= 1)
+        return description_.programs == 1 ? 0 : -1;
+    if (!std::isfinite(value))
+        return -1;
+    const double entry = std::floor(value * double(description_.programs - 1) + 0.5);
+    return entry < 0.0 || entry >= double(description_.programs) ? -1 : static_cast<int>(entry);
+}
+
+// A host lists the program-change parameter's texts as the programs' names.
+tresult Zentil_VST3::programText(ParamValue value, String128 text)
+{
+    const int program = programAt(value);
+    if (program < 0 || !plugin_ || !text)
+        return kResultFalse;
+    char name[256];
+    programName(program, name);
+    vst3CopyUtf16(text, 128, name);
+    return kResultOk;
+}
+
+// Hosts leave out a program without a name: one the plug-in object does not name is numbered from 1.
+void Zentil_VST3::programName(int program, char (&text)[256])
+{
+    std::memset(text, 0, sizeof(text));
+    if (plugin_)
+        plugin_->getProgramNameIndexed(program, text);
+    text[sizeof(text) - 1] = 0;
+    if (text[0] == 0)
+        std::snprintf(text, sizeof(text), "Program %d", program + 1);
 }
 
 int32 Zentil_VST3::getUnitCount()
@@ -214,9 +249,7 @@ tresult Zentil_VST3::getProgramName(ProgramListID listId, int32 programIndex, St
         if (listId != static_cast<ProgramListID>(kProgramListId) || !plugin_ || !name)
             return kResultFalse;
         char text[256];
-        std::memset(text, 0, sizeof(text));
-        plugin_->getProgramNameIndexed(programIndex, text);
-        text[sizeof(text) - 1] = 0;
+        programName(programIndex, text);
         vst3CopyUtf16(name, 128, text);
         return kResultOk;
     } catch (...) {

@@ -2,6 +2,7 @@
 #include "adapters/vst3/Zentil_VST3.h"
 
 #include "adapters/vst3/Vst3StateStream.h"
+#include "adapters/vst3/Zentil_VST3_EditorView.h"
 #include "adapters/vst3/ZentilVST3Parameter.h"
 #include "framework/AudioBusInformation.h"
 #include "framework/HostProcessDriver.h"
@@ -377,6 +378,37 @@ void Zentil_VST3::processPiece(ProcessData& data, int32 start, int32 n, Zentil::
     time.advance(n, processSetup_.sampleRate);
 }
 
+// ---- host calls that must not call back -------------------------------------------------------
+
+// One thread at a time: these are main-thread calls. Nested calls on the thread keep it marked. At the end,
+// the flags owed for new values are dropped unless an open editor's timer will send them: the host reads the
+// values after the call itself.
+Zentil_VST3::QuietHostCall::QuietHostCall(Zentil_VST3& vst)
+    : vst_(vst), nested_(vst.quietThread_.exchange(std::this_thread::get_id()) == std::this_thread::get_id())
+{
+}
+
+Zentil_VST3::QuietHostCall::~QuietHostCall()
+{
+    if (nested_)
+        return;
+    std::thread::id self = std::this_thread::get_id();
+    vst_.quietThread_.compare_exchange_strong(self, std::thread::id());
+    if (!vst_.anyViewTicks())
+        vst_.owedRestart_.fetch_and(~kParamValuesChanged);
+}
+
+bool Zentil_VST3::insideQuietHostCall() const
+{
+    return quietThread_.load() == std::this_thread::get_id();
+}
+
+bool Zentil_VST3::anyViewTicks() const
+{
+    return std::any_of(openViews_.begin(), openViews_.end(),
+                       [](const Zentil_VST3_EditorView* view) { return view->ticks(); });
+}
+
 // ---- stored state ---------------------------------------------------------------------------------
 
 namespace {
@@ -452,6 +484,7 @@ tresult Zentil_VST3::loadState(IBStream* state)
 tresult Zentil_VST3::setState(IBStream* state)
 {
     try {
+        QuietHostCall quiet(*this);
         return loadState(state);
     } catch (...) {
         return kInternalError;
@@ -468,13 +501,28 @@ tresult Zentil_VST3::setComponentState(IBStream* state)
 
 void Zentil_VST3::restart(int32 flags)
 {
-    if (componentHandler_)
+    if (!componentHandler_)
+        return;
+    if (insideQuietHostCall()) {
+        owedRestart_.fetch_or(flags);
+        return;
+    }
+    componentHandler_->restartComponent(flags | owedRestart_.exchange(0));
+}
+
+void Zentil_VST3::sendOwedRestart()
+{
+    // A host that runs its timers from inside its own load is still inside it.
+    if (insideQuietHostCall())
+        return;
+    const int32 flags = owedRestart_.exchange(0);
+    if (flags != 0 && componentHandler_)
         componentHandler_->restartComponent(flags);
 }
 
 bool Zentil_VST3::CB_updateHostDisplay()
 {
-    if (!componentHandler_)
+    if (!componentHandler_ || insideQuietHostCall())
         return true;
     void* face = nullptr;
     if (componentHandler_->queryInterface(IUnitHandler::iid.bytes, &face) == kResultOk && face) {
@@ -499,14 +547,14 @@ void Zentil_VST3::CB_parameterInfoChanged(const char*)
 
 void Zentil_VST3::CB_parameterValuesChanged()
 {
-    ++valueRestarts_;
     restart(kParamValuesChanged);
 }
 
-// Only hosts that offer the second handler keep a modified mark the plug-in can set.
+// Only hosts that offer the second handler keep a modified mark the plug-in can set; a host's own load is no
+// edit of its project.
 void Zentil_VST3::CB_setDirty()
 {
-    if (!componentHandler_)
+    if (!componentHandler_ || insideQuietHostCall())
         return;
     void* face = nullptr;
     if (componentHandler_->queryInterface(IComponentHandler2::iid.bytes, &face) == kResultOk && face) {

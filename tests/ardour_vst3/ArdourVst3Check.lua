@@ -132,6 +132,43 @@ ARDOUR.LuaAPI.set_processor_param(plugin, index["Output Gain"], tonumber(os.gete
 ARDOUR.LuaAPI.usleep(300000)
 print("set input gain " .. ARDOUR.LuaAPI.get_processor_param(plugin, index["Input Gain"]))
 
+-- The host's own preset calls, which Ardour 7.3 makes holding the lock its handler takes: a user preset
+-- saved, values changed (the tape stopped among them), the preset loaded back; then the plug-in's program
+-- entry chosen. Both must return, and every value is the preset's in Ardour's copy; the bounce below shows
+-- the plug-in runs with them.
+local function values()
+  local v = {}
+  for i = 0, pi:parameter_count() - 1 do v[i] = ARDOUR.LuaAPI.get_processor_param(plugin, i) end
+  return v
+end
+local function expect_values(want, what)
+  local now = values()
+  for i = 0, pi:parameter_count() - 1 do
+    if math.abs(now[i] - want[i]) > 1e-4 * math.max(1.0, math.abs(want[i])) then
+      fail(string.format("after %s, %s is %.6g, not the preset's %.6g", what, pi:parameter_label(i), now[i], want[i]))
+    end
+  end
+end
+local preset_values = values()
+local user = pi:save_preset("Ardour Check")
+if not user or user.uri == "" then fail("Ardour did not save a user preset") end
+ARDOUR.LuaAPI.set_processor_param(plugin, index["Stop"], 1)
+ARDOUR.LuaAPI.set_processor_param(plugin, index["Input Gain"], 1.0)
+ARDOUR.LuaAPI.set_processor_param(plugin, index["Output Gain"], 0.7)
+ARDOUR.LuaAPI.usleep(300000)
+print("preset: loading the user preset")
+if not pi:load_preset(user) then fail("the user preset did not load") end
+print("preset: loaded the user preset")
+ARDOUR.LuaAPI.usleep(300000)
+expect_values(preset_values, "the user preset")
+local program = pi:preset_by_label("Program 1")
+if not program or not program.valid then fail("Ardour lists no program entry named Program 1") end
+print("preset: choosing the program entry " .. program.uri)
+if not pi:load_preset(program) then fail("the program entry did not load") end
+print("preset: chose the program entry")
+ARDOUR.LuaAPI.usleep(300000)
+expect_values(preset_values, "the program entry")
+
 -- Bounce the take through the plug-in.
 track = Session:route_by_name("Take"):to_track()
 local bounced = track:bounce_range(take:position():samples(), (take:position() + take:length()):samples(),

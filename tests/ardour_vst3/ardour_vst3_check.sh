@@ -39,10 +39,14 @@ status=0
 if [ "$status" -ne 0 ]; then
   echo "ardour7-lua exit status $status"
   grep -v '^$' "$log" | tail -n 40
-  echo "FAIL: the Ardour session did not finish"
+  step=$(grep "^preset: " "$log" | tail -n 1 || true)
+  case "$step" in
+    *loading*|*choosing*) echo "FAIL: Ardour never returned from its preset call (${step#preset: })" ;;
+    *) echo "FAIL: the Ardour session did not finish" ;;
+  esac
   exit 1
 fi
-grep -E "^(parameter|latency|set |compared|RESULT)" "$log" | grep -v "^parameter" || true
+grep -E "^(parameter|latency|set |preset: |compared|RESULT)" "$log" | grep -v "^parameter" || true
 echo "parameters listed by Ardour: $(grep -c '^parameter' "$log")"
 grep -q "^RESULT ok" "$log" || { tail -n 40 "$log"; echo "FAIL: Ardour's render does not match the render host"; exit 1; }
 echo "PASS: Ardour scanned, ran and rendered QUENTA Vorlane like the render host"

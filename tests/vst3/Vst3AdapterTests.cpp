@@ -51,6 +51,9 @@ struct FakePlugin : Zentil::ZentilOS {
     {
         programs.push_back(program);
         ZentilOS::setProgram(program);
+        // As a plug-in whose programs are sets of values would.
+        if (programsLoadValues)
+            notifyHostParameterValuesChanged();
     }
     bool getProgramNameIndexed(int index, char* text) override
     {
@@ -76,6 +79,7 @@ struct FakePlugin : Zentil::ZentilOS {
     Zentil::ParameterProperty level;
     std::vector<Zentil::ZentilMidiEvent> midi;
     std::vector<int> programs;
+    bool programsLoadValues = false;
     float chunk = 0.0f;
     static FakePlugin* last;
 };
@@ -235,7 +239,10 @@ TEST(Vst3Adapter, EffectsMapNoControllers)
     EXPECT_EQ(a.vst->getBusCount(kEvent, kInput), 0);
 }
 
-TEST(Vst3Adapter, ProgramChangesSelectProgramsAndAskForNewValues)
+// A host's choice of program may come under a lock its handler takes: nothing is called back, not even for
+// a plug-in whose programs load values (the host reads them after the call). The parameter's texts are the
+// programs' names.
+TEST(Vst3Adapter, ProgramChangesSelectProgramsAndCallNothingBack)
 {
     Adapter a(Zentil::kPluginTypeEffect, 4);
     EXPECT_EQ(a.vst->getProgramListCount(), 1);
@@ -253,13 +260,27 @@ TEST(Vst3Adapter, ProgramChangesSelectProgramsAndAskForNewValues)
     ASSERT_EQ(a.vst->getParameterInfo(2, info), kResultOk);
     ASSERT_EQ(info.id, 0x506C7374u);
     EXPECT_EQ(info.stepCount, 3);
+    a.plugin->programsLoadValues = true;
     for (int k : {1, 3, 0, 2}) {
         a.handler.calls.clear();
-        EXPECT_EQ(a.vst->setParamNormalized(0x506C7374, k / 3.0), kResultOk) << k;
+        {
+            vst3host::HostCallUnderLock lock(a.handler, "setParamNormalized");
+            EXPECT_EQ(a.vst->setParamNormalized(0x506C7374, k / 3.0), kResultOk) << k;
+        }
         EXPECT_EQ(a.plugin->programs.back(), k);
-        EXPECT_EQ(a.handler.calls, std::vector<std::string>{"restart 4"}) << k;
+        EXPECT_TRUE(a.handler.calls.empty()) << k;
+        String128 text{};
+        ASSERT_EQ(a.vst->getParamStringByValue(0x506C7374, k / 3.0, text), kResultOk);
+        EXPECT_EQ(std::u16string(text), k == 2 ? u"Third" : u"Other") << k;
     }
     EXPECT_EQ(a.plugin->programs, (std::vector<int>{1, 3, 0, 2}));
+    a.plugin->programsLoadValues = false;
+    String128 none{};
+    EXPECT_EQ(a.vst->getParamStringByValue(0x506C7374, std::nan(""), none), kResultFalse);
+    // Outside a host's call, the plug-in's own reports still reach it.
+    a.handler.calls.clear();
+    a.vst->CB_parameterValuesChanged();
+    EXPECT_EQ(a.handler.calls, std::vector<std::string>{"restart 4"});
 
     // A stored state carries its program: another instance loads it with program 2 selected again.
     a.plugin->level.setValue(0.8f);

@@ -568,28 +568,100 @@ TEST(Vst3Bundle, HostValuesSetThroughTheControllerAreInTheNextStateSaved)
         EXPECT_NEAR(other.instance.controller->getParamNormalized(row.id), row.value, 1e-6) << row.id;
 }
 
-// After a state load the host is told once that values changed, and reads back the saved Stop (0.3 with the
-// sequencer off: the load does not reset it) along with the loaded gain.
-TEST(Vst3Bundle, AStateLoadTellsTheHostOnce)
+// A host may hold a lock across its own state loads and its choice of program that its handler takes too
+// (Ardour 7.3 does): inside them the plug-in calls nothing back. The host reads the values after the call
+// and finds the saved ones. Its other calls around processing call nothing back either.
+TEST(Vst3Bundle, HostCallsUnderTheHostsLockCallNothingBack)
 {
+    enum class Call { kSetState, kSetComponentState, kPresetLoad, kProgram, kSetup };
+    const struct {
+        const char* name;
+        Call call;
+    } rows[] = {{"setState", Call::kSetState},
+                {"setComponentState", Call::kSetComponentState},
+                {"setState, then setComponentState (a host's preset load)", Call::kPresetLoad},
+                {"the program chosen", Call::kProgram},
+                {"set-up, activation and processing switched", Call::kSetup}};
+
     LoadedPlugin saver;
     ASSERT_TRUE(saver.created);
     const auto stop = static_cast<ParamID>(saver.idOf("Stop"));
     const auto gain = static_cast<ParamID>(saver.idOf("Output Gain"));
-    saver.instance.controller->setParamNormalized(stop, 0.3);
+    const auto range = static_cast<ParamID>(saver.idOf("Range"));
+    const auto sequencer = static_cast<ParamID>(saver.idOf("Sequencer On/Off"));
     saver.instance.controller->setParamNormalized(gain, 0.6);
-    ASSERT_NEAR(saver.instance.controller->getParamNormalized(stop), 0.3, 1e-6);
-    vst3host::MemoryStream saved(saver.state());
+    saver.instance.controller->setParamNormalized(range, 0.35);
+    saver.instance.controller->setParamNormalized(stop, 0.3);
+    const std::vector<char> saved = saver.state();
+    const ParamID program = 0x506C7374;
 
-    LoadedPlugin p;
-    ASSERT_TRUE(p.created);
-    p.handler.clear();
-    ASSERT_EQ(p.instance.component->setState(&saved), kResultOk);
-    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
-    EXPECT_NEAR(p.instance.controller->getParamNormalized(stop), 0.3, 1e-6);
-    EXPECT_NEAR(p.instance.controller->getParamNormalized(gain), 0.6, 1e-6);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadedPlugin p;
+        ASSERT_TRUE(p.created);
+        vst3host::HostValueCopy host(p.instance.controller);
+        p.handler.keepCopy(&host);
+        // A running sequencer holding the tape stopped, and values other than the saved ones.
+        ASSERT_EQ(host.set(sequencer, 1.0), kResultOk);
+        ASSERT_EQ(host.set(stop, 1.0), kResultOk);
+        ASSERT_EQ(host.set(gain, 0.1), kResultOk);
+        ASSERT_EQ(host.set(range, 0.9), kResultOk);
+        p.handler.clear();
+        {
+            vst3host::HostCallUnderLock lock(p.handler, row.name);
+            vst3host::MemoryStream first(saved);
+            vst3host::MemoryStream second(saved);
+            switch (row.call) {
+            case Call::kSetState:
+                ASSERT_EQ(p.instance.component->setState(&first), kResultOk);
+                break;
+            case Call::kSetComponentState:
+                ASSERT_EQ(p.instance.controller->setComponentState(&first), kResultOk);
+                break;
+            case Call::kPresetLoad:
+                ASSERT_EQ(p.instance.component->setState(&first), kResultOk);
+                ASSERT_EQ(p.instance.controller->setComponentState(&second), kResultOk);
+                break;
+            case Call::kProgram:
+                ASSERT_EQ(p.instance.controller->setParamNormalized(program, 0.0), kResultOk);
+                break;
+            case Call::kSetup: {
+                ASSERT_EQ(p.instance.processor->setProcessing(0), kResultOk);
+                ASSERT_EQ(p.instance.component->setActive(0), kResultOk);
+                SpeakerArrangement stereo = SpeakerArr::kStereo;
+                ASSERT_EQ(p.instance.processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
+                ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
+                ASSERT_EQ(p.instance.processor->setupProcessing(setup), kResultOk);
+                ASSERT_EQ(p.instance.component->setActive(1), kResultOk);
+                ASSERT_EQ(p.instance.processor->setProcessing(1), kResultOk);
+                break;
+            }
+            }
+        }
+        EXPECT_EQ(p.handler.callsUnderLock, std::vector<std::string>{});
+        EXPECT_EQ(p.handler.calls, std::vector<std::string>{}) << "nothing owed is sent later without an editor";
+
+        // The host's read after the call.
+        host.refresh();
+        const bool loaded = row.call != Call::kProgram && row.call != Call::kSetup;
+        const struct {
+            ParamID id;
+            double value;
+        } expected[] = {{gain, loaded ? 0.6 : 0.1},
+                        {range, loaded ? 0.35 : 0.9},
+                        {sequencer, loaded ? 0.0 : 1.0},
+                        {stop, loaded ? 0.3 : 1.0}};
+        for (const auto& e : expected) {
+            EXPECT_NEAR(p.instance.controller->getParamNormalized(e.id), e.value, 1e-6) << e.id;
+            EXPECT_NEAR(host[e.id], e.value, 1e-6) << e.id << ", the host's copy";
+        }
+        if (loaded)
+            EXPECT_EQ(p.state(), saved);
+    }
 
     // A refused state changes nothing and says nothing.
+    LoadedPlugin p;
+    ASSERT_TRUE(p.created);
     p.handler.clear();
     vst3host::MemoryStream junk(std::vector<char>(40, 0x11));
     EXPECT_EQ(p.instance.component->setState(&junk), kResultFalse);
@@ -743,9 +815,19 @@ TEST(Vst3Bundle, TheProgramChangeParameterOffersTheOneProgramThereIs)
     ASSERT_EQ(info.id, 0x506C7374u);
     EXPECT_EQ(info.stepCount, 0);
     EXPECT_EQ(e->normalizedParamToPlain(info.id, 1.0), 0.0) << "every value names program 0";
+    // Its texts are the program's name, which hosts list: the one program has none of its own, so it is
+    // numbered. A host dividing by the zero steps asks for the text of no number.
+    for (double value : {0.0, 1.0, std::nan("")}) {
+        String128 text{};
+        ASSERT_EQ(e->getParamStringByValue(info.id, value, text), kResultOk) << value;
+        EXPECT_EQ(vst3Utf8(text, 128), "Program 1") << value;
+    }
     IUnitInfo* units = p.instance.query<IUnitInfo>();
     ASSERT_NE(units, nullptr);
     EXPECT_EQ(units->getProgramListCount(), 0);
+    String128 name{};
+    ASSERT_EQ(units->getProgramName(info.id, 0, name), kResultOk);
+    EXPECT_EQ(vst3Utf8(name, 128), "Program 1");
     units->release();
 
     ASSERT_EQ(e->setParamNormalized(info.id, 1.0), kResultOk);

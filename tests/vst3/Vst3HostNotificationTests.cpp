@@ -150,6 +150,61 @@ TEST(Vst3Notifications, EditorLoadsRestartOnceAndTheControllerReadsTheLoadedValu
     expectNear(valuesNow(), defaults);
 }
 
+// A host's own preset load, under a lock its handler takes, calls nothing back; with the editor open, the
+// editor's timer sends one restart once the call has returned, and the host reads the loaded values there.
+// A program chosen by the host changes no value and owes nothing.
+TEST(Vst3Notifications, AHostsLoadWithTheEditorOpenRestartsOnceFromTheEditorsTimer)
+{
+    RealPlugin p;
+    ASSERT_NE(p.view, nullptr);
+    ASSERT_FALSE(p.frame.timers.empty());
+    const std::vector<ParamID> ids = {p.idOf("Range"), p.idOf("Tape Slip"), p.idOf("Output Gain")};
+    const std::vector<ParamValue> saved = {0.35, 0.6, 0.2};
+    for (size_t i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(p.vst->setParamNormalized(ids[i], saved[i]), kResultOk);
+    vst3host::MemoryStream state;
+    ASSERT_EQ(p.vst->getState(&state), kResultOk);
+    for (ParamID id : ids)
+        ASSERT_EQ(p.vst->setParamNormalized(id, 0.9), kResultOk);
+    p.handler.watchValues(p.vst, ids);
+    p.handler.clear();
+
+    {
+        vst3host::HostCallUnderLock lock(p.handler, "a preset load");
+        vst3host::MemoryStream first(state.bytes());
+        vst3host::MemoryStream second(state.bytes());
+        ASSERT_EQ(p.vst->setState(&first), kResultOk);
+        ASSERT_EQ(p.vst->setComponentState(&second), kResultOk);
+    }
+    EXPECT_EQ(p.handler.callsUnderLock, std::vector<std::string>{});
+    EXPECT_TRUE(p.handler.calls.empty());
+    p.frame.step();
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"restart 4"}));
+    ASSERT_EQ(p.handler.restartValues.size(), 1u);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_NEAR(p.handler.restartValues[0][i], saved[i], 1e-6) << "parameter " << i;
+    p.frame.step();
+    EXPECT_EQ(p.handler.calls.size(), 1u) << "once";
+
+    p.handler.clear();
+    {
+        vst3host::HostCallUnderLock lock(p.handler, "the program chosen");
+        ASSERT_EQ(p.vst->setParamNormalized(0x506C7374, 0.0), kResultOk);
+    }
+    p.frame.step();
+    EXPECT_EQ(p.handler.callsUnderLock, std::vector<std::string>{});
+    EXPECT_TRUE(p.handler.calls.empty());
+
+    // With the editor closed nothing is owed: an editor opened later sends no restart for an old load.
+    ASSERT_EQ(p.view->removed(), kResultOk);
+    vst3host::MemoryStream again(state.bytes());
+    ASSERT_EQ(p.vst->setState(&again), kResultOk);
+    ASSERT_EQ(p.view->attached(&p.parent, "X11EmbedWindowID"), kResultOk);
+    ASSERT_FALSE(p.frame.timers.empty());
+    p.frame.step();
+    EXPECT_TRUE(p.handler.calls.empty());
+}
+
 // A step of the pattern is saved state but no parameter: the host's modified mark, where it offers one.
 TEST(Vst3Notifications, APatternStepEditedInTheGridMarksTheHostsProjectModified)
 {

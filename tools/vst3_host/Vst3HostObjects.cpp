@@ -162,13 +162,13 @@ tresult ComponentHandler::queryInterface(const TUID iid, void** obj)
 
 tresult ComponentHandler::beginEdit(Vst::ParamID id)
 {
-    calls.push_back("begin " + std::to_string(id));
+    record("begin " + std::to_string(id));
     return kResultOk;
 }
 
 tresult ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue valueNormalized)
 {
-    calls.push_back("perform " + std::to_string(id));
+    record("perform " + std::to_string(id));
     performed.push_back(Edit{id, valueNormalized});
     if (copy_)
         copy_->keep(id, valueNormalized);
@@ -177,13 +177,13 @@ tresult ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue valueNorm
 
 tresult ComponentHandler::endEdit(Vst::ParamID id)
 {
-    calls.push_back("end " + std::to_string(id));
+    record("end " + std::to_string(id));
     return kResultOk;
 }
 
 tresult ComponentHandler::restartComponent(int32 flags)
 {
-    calls.push_back("restart " + std::to_string(flags));
+    record("restart " + std::to_string(flags));
     if (copy_ && (flags & Vst::kParamValuesChanged))
         copy_->refresh();
     if (watched_) {
@@ -197,38 +197,45 @@ tresult ComponentHandler::restartComponent(int32 flags)
 
 tresult ComponentHandler::notifyUnitSelection(Vst::UnitID unitId)
 {
-    calls.push_back("unit " + std::to_string(unitId));
+    record("unit " + std::to_string(unitId));
     return kResultOk;
 }
 
 tresult ComponentHandler::notifyProgramListChange(Vst::ProgramListID listId, int32 programIndex)
 {
-    calls.push_back("programs " + std::to_string(listId) + " " + std::to_string(programIndex));
+    record("programs " + std::to_string(listId) + " " + std::to_string(programIndex));
     return kResultOk;
 }
 
 tresult ComponentHandler::setDirty(TBool state)
 {
-    calls.push_back(std::string("dirty ") + (state ? "1" : "0"));
+    record(std::string("dirty ") + (state ? "1" : "0"));
     return kResultOk;
 }
 
 tresult ComponentHandler::requestOpenEditor(FIDString name)
 {
-    calls.push_back(std::string("open ") + (name ? name : ""));
+    record(std::string("open ") + (name ? name : ""));
     return kResultOk;
 }
 
 tresult ComponentHandler::startGroupEdit()
 {
-    calls.push_back("group start");
+    record("group start");
     return kResultOk;
 }
 
 tresult ComponentHandler::finishGroupEdit()
 {
-    calls.push_back("group finish");
+    record("group finish");
     return kResultOk;
+}
+
+void ComponentHandler::record(std::string call)
+{
+    if (!lockedBy.empty())
+        callsUnderLock.push_back(call + " inside " + lockedBy);
+    calls.push_back(std::move(call));
 }
 
 int ComponentHandler::count(const std::string& call) const

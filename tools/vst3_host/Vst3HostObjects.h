@@ -116,7 +116,9 @@ private:
 };
 
 // Records every call the plug-in makes on its host's handler: edits (with their values), restarts, unit
-// notifications and the modified mark. A host without the second handler interface is a switch away.
+// notifications and the modified mark. A host without the second handler interface is a switch away. Like a
+// host that holds a lock across some of its own calls which its handler takes too, it also records each call
+// made while one of those is under way (HostCallUnderLock), as a freeze in such a host.
 class ComponentHandler final
     : public HostObject<Vst::IComponentHandler, Vst::IUnitHandler, Vst::IComponentHandler2> {
 public:
@@ -155,11 +157,32 @@ public:
     bool offersHandler2 = true;
     // Per restart, the watched parameters' values in watchValues order.
     std::vector<std::vector<Vst::ParamValue>> restartValues;
+    // The host's own call under way while its lock is held ("" for none), and every call made meanwhile, as
+    // "CALL inside HOST CALL".
+    std::string lockedBy;
+    std::vector<std::string> callsUnderLock;
 
 private:
+    void record(std::string call);
+
     Vst::IEditController* watched_ = nullptr;
     std::vector<Vst::ParamID> watchedIds_;
     HostValueCopy* copy_ = nullptr;
+};
+
+// A host call made with the handler's lock held, for the scope.
+class HostCallUnderLock {
+public:
+    HostCallUnderLock(ComponentHandler& handler, const char* call) : handler_(handler)
+    {
+        handler_.lockedBy = call;
+    }
+    ~HostCallUnderLock() { handler_.lockedBy.clear(); }
+    HostCallUnderLock(const HostCallUnderLock&) = delete;
+    HostCallUnderLock& operator=(const HostCallUnderLock&) = delete;
+
+private:
+    ComponentHandler& handler_;
 };
 
 // A plug frame whose run loop the test steps by hand: it records registrations and fires them on request.
