@@ -10,11 +10,13 @@ constexpr uint64_t kWaiting = uint64_t(1) << 63;
 
 Vst2HostValues::Vst2HostValues(int count)
     : count_(count > 0 ? count : 0), numbers_(new std::atomic<uint32_t>[static_cast<size_t>(count_)]),
-      values_(new std::atomic<uint64_t>[static_cast<size_t>(count_)])
+      values_(new std::atomic<uint64_t>[static_cast<size_t>(count_)]),
+      landing_(new std::atomic<uint32_t>[static_cast<size_t>(count_)])
 {
     for (int i = 0; i < count_; ++i) {
         numbers_[i].store(0, std::memory_order_relaxed);
         values_[i].store(0, std::memory_order_relaxed);
+        landing_[i].store(0, std::memory_order_relaxed);
     }
 }
 
@@ -77,5 +79,23 @@ bool Vst2HostValues::restore(int i, const Value& taken)
     if (!values_[i].compare_exchange_strong(expected, expected | kWaiting, std::memory_order_acq_rel))
         return false;
     anyWaiting_.store(true, std::memory_order_release);
+    return true;
+}
+
+void Vst2HostValues::landed()
+{
+    if (!anyLanding_)
+        return;
+    anyLanding_ = false;
+    for (int i = 0; i < count_; ++i)
+        landing_[i].store(0, std::memory_order_release);
+}
+
+bool Vst2HostValues::onItsWay(int i, float& value) const
+{
+    const Value v = latest(i);
+    if (v.number == 0 || (!v.waiting && landing_[i].load(std::memory_order_acquire) != v.number))
+        return false;
+    value = v.value;
     return true;
 }

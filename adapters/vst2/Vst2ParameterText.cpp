@@ -55,13 +55,13 @@ void fitVst2Value(const char* value, char* out, size_t size)
     out[take] = 0;
 }
 
-Vst2ParameterText vst2ParameterText(Zentil::ParameterProperty* parameter)
+Vst2ParameterText vst2ParameterText(Zentil::ParameterProperty* parameter, float plain)
 {
     Vst2ParameterText result;
     if (!parameter)
         return result;
     char text[Zentil::kParameterTextSize] = {};
-    Zentil::renderPropertyText(parameter, text, sizeof text, true, true, true);
+    Zentil::renderPropertyTextValue(parameter, plain, text, sizeof text, true, true, true);
     const char* unit = parameter->getUnitName();
     const size_t unitLength = unit ? std::strlen(unit) : 0;
     size_t length = std::strlen(text);

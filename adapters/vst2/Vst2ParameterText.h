@@ -4,7 +4,7 @@
 // note value ("1/4", which has no unit); the unit is taken off the value only where it is there, and the
 // value is fitted to the format's 8-byte fields by dropping decimals, never by cutting into it.
 //
-// Threads: whichever thread the host asks on; reads the parameter's current value only.
+// Threads: whichever thread the host asks on; reads the parameter's settings only.
 
 #include <cstddef>
 
@@ -19,8 +19,8 @@ struct Vst2ParameterText {
     char label[kFieldSize] = {};
 };
 
-// The texts of the parameter's current value; both empty without a parameter.
-Vst2ParameterText vst2ParameterText(Zentil::ParameterProperty* parameter);
+// The texts the parameter shows for a plain value; both empty without a parameter.
+Vst2ParameterText vst2ParameterText(Zentil::ParameterProperty* parameter, float plain);
 
 // Fits a value text into size bytes (terminator included): a number that is too long loses decimals,
 // rounded; any other text is cut. Exposed for tests.

@@ -13,12 +13,14 @@
 // automation grid; with automation sync off it takes effect at once. Where no block can come (suspended,
 // never resumed, or no block for longer) it takes effect at once, on the calling thread. The value the host
 // set last wins, whatever the threads (Vst2HostValues); an edit made in the plug-in is newer than every value
-// still waiting, and a state load newer than every value set before it. Reads that report values
-// (getParameter, the display text, the chunk) first settle values left waiting where no block can come. MIDI
-// goes through a lock-free ring. Echoes between host values and reports to the host are told apart by the
-// thread they run on, never by a shared unlocked flag.
+// still waiting, and a state load newer than every value set before it. getParameter and the display text
+// report that newest value, also while it waits for the grid; reads that report values (those two and the
+// chunk) first settle values left waiting where no block can come. MIDI goes through a lock-free ring.
+// Echoes between host values and reports to the host are told apart by the thread they run on, never by a
+// shared unlocked flag.
 
 #include "adapters/vst2/Vst2HostValues.h"
+#include "adapters/vst2/Vst2ParameterText.h"
 #include "adapters/vst2/Vst2ThreadMarks.h"
 #include "framework/CNChannelBuffer.h"
 #include "framework/MidiEventQueue.h"
@@ -157,6 +159,9 @@ private:
     void setAtOnce(int32_t index, Zentil::ParameterProperty* parameter, const Vst2HostValues::Value& value);
     // Applies a value the calling thread set at once, then any later one another thread set meanwhile.
     void applyLatest(int32_t index, Zentil::ParameterProperty* parameter, Vst2HostValues::Value value);
+    // The value the host set last (or an edit, or a load), whether or not it has taken effect yet.
+    float newestValue(int32_t index, Zentil::ParameterProperty* parameter);
+    Vst2ParameterText newestText(int32_t index);
     // Values left waiting for blocks that stopped coming take effect now.
     void applyStrandedValue(int32_t index);
     void applyStrandedValues();

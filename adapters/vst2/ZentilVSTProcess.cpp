@@ -68,6 +68,8 @@ void ZentilVST::processReplacing(float** inputs, float** outputs, int32_t frames
     const int32_t piece = static_cast<int32_t>(std::min(inputBuffer_.getFrames(), outputBuffer_.getFrames()));
     for (int32_t done = 0; done < frames; done += piece)
         processPiece(inputs, outputs, done, std::min(piece, frames - done), time);
+    // Every value drained above has landed inside the block, on the grid or at its own time.
+    hostValues_->landed();
     markBlockActivity(frames);
     processingThread_.store(std::thread::id());
     blocks_.fetch_add(1);
@@ -269,13 +271,19 @@ void ZentilVST::applyHostValue(Zentil::ParameterProperty* p, float value)
     p->setValue_Normalized(this, value);
 }
 
+// What the host set last, though the engine may still run with an older value until the grid: a host that
+// skips sending a value equal to what it reads back must never read the older one.
+float ZentilVST::newestValue(int32_t index, Zentil::ParameterProperty* p)
+{
+    applyStrandedValue(index);
+    float value = 0.0f;
+    return hostValues_->onItsWay(index, value) ? value : p->getCurrentValue_normalized();
+}
+
 float ZentilVST::getParameter(int32_t index)
 {
     Zentil::ParameterProperty* p = automatable(index);
-    if (!p)
-        return 0.0f;
-    applyStrandedValue(index);
-    return p->getCurrentValue_normalized();
+    return p ? newestValue(index, p) : 0.0f;
 }
 
 bool ZentilVST::canParameterBeAutomated(int32_t index)
@@ -290,16 +298,25 @@ void ZentilVST::getParameterName(int32_t index, char* text, size_t size)
     copyToHostField(text, size, p ? p->getParamShortName() : "");
 }
 
+// The two halves of one text, of the newest value; of the plain value the parameter holds where that is it.
+Vst2ParameterText ZentilVST::newestText(int32_t index)
+{
+    Zentil::ParameterProperty* p = automatable(index);
+    if (!p)
+        return Vst2ParameterText{};
+    applyStrandedValue(index);
+    float value = 0.0f;
+    return vst2ParameterText(p, hostValues_->onItsWay(index, value) ? p->plainForNormalized(value) : p->getCurrentValue());
+}
+
 void ZentilVST::getParameterLabel(int32_t index, char* text, size_t size)
 {
-    copyToHostField(text, size, vst2ParameterText(automatable(index)).label);
+    copyToHostField(text, size, newestText(index).label);
 }
 
 void ZentilVST::getParameterDisplay(int32_t index, char* text, size_t size)
 {
-    if (automatable(index))
-        applyStrandedValue(index);
-    copyToHostField(text, size, vst2ParameterText(automatable(index)).display);
+    copyToHostField(text, size, newestText(index).display);
 }
 
 bool ZentilVST::getParameterProperties(int32_t index, VstParameterProperties* props)

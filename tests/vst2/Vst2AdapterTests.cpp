@@ -186,6 +186,22 @@ int64_t fakeNow()
     return gFakeNow;
 }
 
+// The adapter on the fake, on the test's clock, with the sync grid set and the host's time at sample 5000 of
+// 120 BPM, playing or stopped.
+FakePlugin* onTheGrid(Vst2TestHost& host, const char* name, Zentil::AutomationSyncResolution sync, bool playing)
+{
+    gFakeNow = 1000000000;
+    createWith(host, listOf({fakeDescription(5, name)}));
+    ZentilVST* adapter = adapterOf(host);
+    adapter->setClock(&fakeNow);
+    auto* fake = static_cast<FakePlugin*>(adapter->getPlugin());
+    fake->setAutomationSyncResolution(sync);
+    host.time.tempo = 120.0;
+    host.time.samplePos = 5000.0;
+    host.time.flags = playing ? kVstTransportPlaying : 0;
+    return fake;
+}
+
 // Where the second parameter first shows its new value in the last block, or -1.
 int changedAt(const FakePlugin& fake, float value)
 {
@@ -201,8 +217,8 @@ int changedAt(const FakePlugin& fake, float value)
 // While blocks are coming, a host value set between two blocks lands on the automation grid of the next one
 // (120 BPM, 44.1 kHz, 1/16: the grid point at 5512.5 falls on sample 5513, 513 on from 5000), or at its start
 // with the transport stopped; with sync off it takes effect at once. Where no block can come (suspended,
-// never resumed, none for longer than four blocks' time) it takes effect at once, and getParameter shows
-// it. Host values are never reported back.
+// never resumed, none for longer than four blocks' time) it takes effect at once. Either way getParameter
+// and the display text show it from the moment it is set. Host values are never reported back.
 TEST(Vst2Adapter, HostValuesWaitForTheGridWhileBlocksComeElseTakeEffectAtOnce)
 {
     enum class Setup { kComing, kSuspended, kNeverResumed, kQuietLonger, kQuietShorter };
@@ -227,16 +243,8 @@ TEST(Vst2Adapter, HostValuesWaitForTheGridWhileBlocksComeElseTakeEffectAtOnce)
     const int64_t blockNs = int64_t(1e9 * frames / 44100.0);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        gFakeNow = 1000000000;
         Vst2TestHost host;
-        createWith(host, listOf({fakeDescription(5, "Sync")}));
-        ZentilVST* adapter = adapterOf(host);
-        adapter->setClock(&fakeNow);
-        auto* fake = static_cast<FakePlugin*>(adapter->getPlugin());
-        fake->setAutomationSyncResolution(row.sync);
-        host.time.tempo = 120.0;
-        host.time.samplePos = 5000.0;
-        host.time.flags = row.playing ? kVstTransportPlaying : 0;
+        FakePlugin* fake = onTheGrid(host, "Sync", row.sync, row.playing);
         Block block(frames);
         if (row.setup == Setup::kNeverResumed) {
             host.dispatch(effOpen);
@@ -254,14 +262,71 @@ TEST(Vst2Adapter, HostValuesWaitForTheGridWhileBlocksComeElseTakeEffectAtOnce)
             gFakeNow += 3 * blockNs;
         host.clearRecords();
 
+        Zentil::ParameterProperty* p = fake->getParameterProperty_automateable(1);
         host.setParameter(1, 0.75f);
-        EXPECT_FLOAT_EQ(host.getParameter(1), row.atOnce ? 0.75f : 0.0f);
+        EXPECT_FLOAT_EQ(p->getCurrentValue_normalized(), row.atOnce ? 0.75f : 0.0f);
+        EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f);
+        EXPECT_EQ(host.text(effGetParamDisplay, 1), "0.8") << "0.75 in the text's one decimal";
+        EXPECT_FLOAT_EQ(p->getCurrentValue_normalized(), row.atOnce ? 0.75f : 0.0f) << "the reads apply nothing";
         if (row.setup != Setup::kComing && row.setup != Setup::kQuietShorter)
             host.dispatch(effMainsChanged, 0, 1);
         fake->pieces.clear();
         host.process(block.in, block.out, frames);
         EXPECT_EQ(changedAt(*fake, 0.75f), row.landsAt);
         EXPECT_FLOAT_EQ(host.getParameter(1), 0.75f);
+        EXPECT_TRUE(host.automations().empty()) << host.callLog();
+    }
+}
+
+// A host that reads a value back and skips sending one equal to it (Ardour's VST 2 host does): set 0.7,
+// then back at once to the value the engine still runs with. Both are sent, and after the grid the plug-in
+// holds the last; 0.7 never runs. Inside the block, until the grid, the read still gives the newest value.
+TEST(Vst2Adapter, AValueSetAndSetBackBeforeTheGridEndsOnTheLast)
+{
+    TestSupport::SyncResolutionGuard restore;
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "stopped");
+        Vst2TestHost host;
+        FakePlugin* fake = onTheGrid(host, "Back", Zentil::kAutomationSync16, playing);
+        const int32_t frames = 4096;
+        Block block(frames);
+        host.start(44100.0f, frames);
+        host.setParameter(1, 0.3f);
+        host.process(block.in, block.out, frames);
+        Zentil::ParameterProperty* p = fake->getParameterProperty_automateable(1);
+        ASSERT_FLOAT_EQ(p->getCurrentValue_normalized(), 0.3f);
+
+        int sent = 0;
+        auto hostSets = [&](float value) {
+            if (host.getParameter(1) == value)
+                return;
+            ++sent;
+            host.setParameter(1, value);
+        };
+        hostSets(0.7f);
+        EXPECT_FLOAT_EQ(host.getParameter(1), 0.7f);
+        hostSets(0.3f);
+        EXPECT_EQ(sent, 2);
+        EXPECT_FLOAT_EQ(host.getParameter(1), 0.3f);
+        EXPECT_EQ(host.text(effGetParamDisplay, 1), "0.3");
+        fake->pieces.clear();
+        host.process(block.in, block.out, frames);
+        EXPECT_EQ(changedAt(*fake, 0.7f), -1) << "the value set first never ran";
+        EXPECT_FLOAT_EQ(p->getCurrentValue_normalized(), 0.3f);
+
+        // One value in flight: read inside the block, in the pieces before the grid too.
+        std::vector<float> readInBlock;
+        readInBlock.reserve(16);
+        fake->onBlock = [&] { readInBlock.push_back(host.getParameter(1)); };
+        hostSets(0.5f);
+        fake->pieces.clear();
+        host.process(block.in, block.out, frames);
+        fake->onBlock = nullptr;
+        EXPECT_EQ(changedAt(*fake, 0.5f), playing ? 513 : 0);
+        ASSERT_FALSE(readInBlock.empty());
+        for (float read : readInBlock)
+            EXPECT_FLOAT_EQ(read, 0.5f);
+        EXPECT_FLOAT_EQ(host.getParameter(1), 0.5f);
         EXPECT_TRUE(host.automations().empty()) << host.callLog();
     }
 }
@@ -317,15 +382,8 @@ struct Held {
 struct HeldRig {
     HeldRig()
     {
-        gFakeNow = 1000000000;
-        createWith(host, listOf({fakeDescription(5, "Held")}));
+        fake = onTheGrid(host, "Held", Zentil::kAutomationSync16, true);
         adapter = adapterOf(host);
-        adapter->setClock(&fakeNow);
-        fake = static_cast<FakePlugin*>(adapter->getPlugin());
-        fake->setAutomationSyncResolution(Zentil::kAutomationSync16);
-        host.time.tempo = 120.0;
-        host.time.samplePos = 5000.0;
-        host.time.flags = kVstTransportPlaying;
         host.start(44100.0f, 4096);
         run();
     }

@@ -91,7 +91,8 @@ TEST(Vst2Threads, AutomationEditsAndBlocksRunTogether)
 }
 
 // A value a host thread sets while the audio thread is inside a block waits for the next block, on the
-// automation grid, instead of changing the parameter in the middle of this one.
+// automation grid, instead of changing the parameter in the middle of this one. The host reads it back as
+// set all along.
 TEST(Vst2Threads, AValueSetWhileABlockRunsWaitsForTheNextBlock)
 {
     TestSupport::SyncResolutionGuard restore;
@@ -123,11 +124,14 @@ TEST(Vst2Threads, AValueSetWhileABlockRunsWaitsForTheNextBlock)
     audio.join();
     fake->onBlock = nullptr;
     ASSERT_TRUE(inside);
-    EXPECT_FLOAT_EQ(duringBlock, 0.0f);
-    EXPECT_FLOAT_EQ(host.getParameter(1), 0.0f);
+    EXPECT_FLOAT_EQ(duringBlock, 0.8f);
+    EXPECT_FLOAT_EQ(host.getParameter(1), 0.8f);
+    Zentil::ParameterProperty* p = fake->getParameterProperty_automateable(1);
+    EXPECT_FLOAT_EQ(p->getCurrentValue_normalized(), 0.0f) << "it waits for the next block";
 
     Block block(128);
     host.process(block.in, block.out, 128);
+    EXPECT_FLOAT_EQ(p->getCurrentValue_normalized(), 0.8f);
     EXPECT_FLOAT_EQ(host.getParameter(1), 0.8f);
 }
 

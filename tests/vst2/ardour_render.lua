@@ -39,6 +39,45 @@ print("latency " .. plugin:signal_latency())
 
 local first = take:position():samples()
 local last = (take:position() + take:length()):samples()
+
+-- The host's last value wins: Ardour skips sending a value equal to what the plug-in reads back, so with
+-- Stop set and at once set back to 0, transport rolling, the plug-in must read back the 1 it has yet to put
+-- on the grid. Each round then bounces half a second: a tape left stopped plays near silence.
+local stop = nil
+local pi = plugin:to_insert():plugin(0)
+for i = 0, pi:parameter_count() - 1 do
+  if pi:parameter_label(i) == "Stop" then stop = i end
+end
+assert(stop, "no Stop parameter")
+local function rms_of(region)
+  local rd = region:to_readable()
+  local n = rd:readable_length()
+  local mem = ARDOUR.DSP.DspShm(n)
+  assert(rd:read(mem:to_float(0), 0, n, 0) == n, "short read of a region")
+  local data = mem:to_float(0):array()
+  local sum = 0.0
+  for i = 1, n do sum = sum + data[i] * data[i] end
+  return math.sqrt(sum / n)
+end
+local half = 24000
+local dry = rms_of(track():bounce_range(first, first + half, ARDOUR.InterThreadInfo(), track():main_outs(), false,
+                                        "dry"):to_audioregion())
+for round = 1, 6 do
+  s:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+  ARDOUR.LuaAPI.usleep(300000)
+  ARDOUR.LuaAPI.set_processor_param(plugin, stop, 1)
+  ARDOUR.LuaAPI.set_processor_param(plugin, stop, 0)
+  ARDOUR.LuaAPI.usleep(400000)
+  s:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+  -- Time for a tape stopped in between (a block took the 1 first) to come back up to speed.
+  ARDOUR.LuaAPI.usleep(1500000)
+  local wet = rms_of(track():bounce_range(first, first + half, ARDOUR.InterThreadInfo(), track():main_outs(), false,
+                                          "round"):to_audioregion())
+  print(string.format("round %d: Stop %g in Ardour, level %.3g of %.3g", round,
+                      ARDOUR.LuaAPI.get_processor_param(plugin, stop), wet, dry))
+  assert(wet > 0.5 * dry, "the tape stayed stopped: the host's last value (Stop 0) was lost")
+end
+
 local bounced = track():bounce_range(first, last, ARDOUR.InterThreadInfo(), track():main_outs(), false, "through")
 assert(not bounced:isnil(), "bounce failed")
 local ar = bounced:to_audioregion()
