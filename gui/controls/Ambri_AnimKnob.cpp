@@ -303,10 +303,25 @@ bool Ambri_AnimKnob::onWheel(const CPoint& where, const float& distance, const l
     float step = distance * getWheelInc();
     if (buttons & kModShift)
         step *= 0.1f;
+    stepBy(step);
+    return true;
+}
+
+long Ambri_AnimKnob::onKeyDown(AmbriKeyCode& key)
+{
+    float step = 0;
+    if (!isEnabled() || !keyStep(key, step))
+        return kKeyNotHandled;
+    stepBy(step);
+    return 1;
+}
+
+void Ambri_AnimKnob::stepBy(float step)
+{
     CControl::setValue(getValue() + step);
     bounceValue();
     displayedValue_ = getValue();
-    // A turn inside a drag belongs to the drag's gesture, which it opens when the drag has not yet.
+    // A step inside a drag belongs to the drag's gesture, which it opens when the drag has not yet.
     const bool own = !isEditing() && !pressed_;
     if (!isEditing())
         beginEdit();
@@ -320,7 +335,6 @@ bool Ambri_AnimKnob::onWheel(const CPoint& where, const float& distance, const l
         endEdit();
     updateReadout();
     setDirty(true);
-    return true;
 }
 
 void Ambri_AnimKnob::draw(CDrawContext* context)

@@ -68,6 +68,8 @@ public:
     bool hitTest(const CPoint& where, long buttons = -1) override;
     using CKnob::onWheel;
     bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
+    // The arrows step a focused, enabled dial as the wheel does, parameter and gesture included.
+    long onKeyDown(AmbriKeyCode& key) override;
     // Resizing also replaces the private buffer; radius and hit radius stay.
     void setViewSize(CRect& size, bool invalid = true) override;
     bool isTypeOf(const char* name) const override;
@@ -102,6 +104,8 @@ private:
     void allocateBuffer();
     bool stepped() const { return useSteps_ && numSteps_ >= 2; }
     CMouseEventResult closeUnhandledPress();
+    // A wheel or key step: written to the parameter in a gesture of its own, or in the drag's.
+    void stepBy(float step);
 
     float snapPoint_ = 0.5f;
     float snapSize_ = 0.03f;

@@ -199,18 +199,26 @@ bool CKnob::onWheel(const CPoint&, const float& distance, const long& buttons)
     return true;
 }
 
-long CKnob::onKeyDown(AmbriKeyCode& key)
+bool CKnob::keyStep(const AmbriKeyCode& key, float& step) const
 {
     if (!frame_ || frame_->getFocusView() != this)
-        return kKeyNotHandled;
-    float step = 0;
+        return false;
     if (key.virt == kVKeyLeft || key.virt == kVKeyDown)
         step = -1;
     else if (key.virt == kVKeyUp || key.virt == kVKeyRight)
         step = 1;
     else
+        return false;
+    step *= getWheelInc() * ((key.modifier & kKeyModShift) ? 0.1f : 1.0f);
+    return true;
+}
+
+long CKnob::onKeyDown(AmbriKeyCode& key)
+{
+    float step = 0;
+    if (!keyStep(key, step))
         return kKeyNotHandled;
-    stepValue(step * getWheelInc() * ((key.modifier & kKeyModShift) ? 0.1f : 1.0f));
+    stepValue(step);
     return 1;
 }
 

@@ -51,6 +51,10 @@ public:
     const KnobAngleModel& getAngleModel() const { return model_; }
 
 protected:
+    // The step an arrow key asks of the focused knob: one wheel step down or up, a tenth of it with Shift.
+    // False for any other key, and for a knob without the focus.
+    bool keyStep(const AmbriKeyCode& key, float& step) const;
+
     CPoint offset_;
     CColor colorHandle_;
     CColor colorShadowHandle_;

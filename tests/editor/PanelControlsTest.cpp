@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Ambri;
 using namespace EditorTest;
 
@@ -68,6 +70,40 @@ TEST(PanelControls, EachDialMovesItsParameterInOneGestureAndFollowsTheHost)
         p->setValue_Normalized(0.9f);
         h.window->idle();
         EXPECT_NEAR(0.9f, dial->getValue(), 0.001f);
+    }
+}
+
+// A clicked dial takes the arrow keys as it takes the wheel: each step moves its parameter (a tenth of the
+// range, a hundredth with Shift) in a closed gesture and the dial shows it; any other key is left unused,
+// for the host.
+TEST(PanelControls, ArrowKeysStepAClickedDialsParameter)
+{
+    PanelHarness h;
+    for (const DialCase& c : kDials) {
+        SCOPED_TRACE(c.name);
+        Zentil::ParameterProperty* p = h.p(c.row);
+        p->setValue_Normalized(0.5f);
+        h.window->idle();
+        const float start = p->getCurrentValue_normalized();
+        h.window->down(c.x, c.y, 2);
+        h.window->up(c.x, c.y, 2);
+        h.window->editor.log.clear();
+
+        EXPECT_TRUE(h.window->key(kVKeyUp));
+        EXPECT_NEAR(p->getCurrentValue_normalized(), start + 0.1f, 1e-5f);
+        EXPECT_TRUE(h.window->key(kVKeyLeft, kKeyModShift));
+        EXPECT_NEAR(p->getCurrentValue_normalized(), start + 0.09f, 1e-5f);
+        const std::vector<std::string>& log = h.window->editor.log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "begin " + std::string(p->getID())), 2);
+        EXPECT_TRUE(ControlTest::closedGestures(log));
+        h.window->idle();
+        CControl* dial = controlAt(h.panel, c.x, c.y);
+        ASSERT_NE(nullptr, dial);
+        EXPECT_NEAR(dial->getValue(), p->getCurrentValue_normalized(), 1e-5f);
+
+        const float before = p->getCurrentValue_normalized();
+        EXPECT_FALSE(h.window->key(kVKeySpace));
+        EXPECT_EQ(p->getCurrentValue_normalized(), before);
     }
 }
 

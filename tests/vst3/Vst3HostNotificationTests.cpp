@@ -277,3 +277,38 @@ TEST(Vst3Notifications, StopAndBypassPressesSendTheNewValueOnly)
     EXPECT_EQ(p.handler.performed[0].value, 1.0);
     EXPECT_EQ(p.vst->getParamNormalized(bypass), 1.0);
 }
+
+// A dial clicked in the editor takes the arrow keys the host hands the view: each step is one gesture that
+// carries the parameter's new value to the host. A key the editor does not use is the host's again.
+TEST(Vst3Notifications, ArrowKeysHandedToTheViewStepAClickedDial)
+{
+    RealPlugin p;
+    ASSERT_NE(p.view, nullptr);
+    const ParamID slip = p.idOf("Tape Slip");
+    const std::string id = std::to_string(slip);
+    Ambri::CControl* dial = nullptr;
+    for (long i = 0; i < p.panel->getNbViews() && !dial; ++i) {
+        auto* control = dynamic_cast<Ambri::CControl*>(p.panel->getView(i));
+        if (control && control->isTypeOf("Ambri_AnimKnob") && control->getAttachedProperty() &&
+            std::string(control->getAttachedProperty()->getID()).find("TapeSlip") != std::string::npos)
+            dial = control;
+    }
+    ASSERT_NE(dial, nullptr);
+    dial->getAttachedProperty()->setValue_Normalized(0.3f);
+    p.mouse(dial, true);
+    p.mouse(dial, false);
+    p.handler.clear();
+
+    EXPECT_EQ(p.view->onKeyDown(0, 12, 0), kResultOk); // up
+    EXPECT_EQ(p.view->onKeyDown(0, 11, kShiftKey), kResultOk); // left, fine
+    EXPECT_EQ(p.handler.calls, (std::vector<std::string>{"begin " + id, "perform " + id, "end " + id,
+                                                          "begin " + id, "perform " + id, "end " + id}));
+    ASSERT_EQ(p.handler.performed.size(), 2u);
+    EXPECT_NEAR(p.handler.performed[0].value, 0.4, 1e-6);
+    EXPECT_NEAR(p.handler.performed[1].value, 0.39, 1e-6);
+    EXPECT_NEAR(p.vst->getParamNormalized(slip), 0.39, 1e-6);
+
+    p.handler.clear();
+    EXPECT_EQ(p.view->onKeyDown(' ', 0, 0), kResultFalse);
+    EXPECT_TRUE(p.handler.calls.empty());
+}
