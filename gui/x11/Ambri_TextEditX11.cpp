@@ -34,7 +34,7 @@ Ambri_TextEditX11::Ambri_TextEditX11(CFrameX11* owner, ITextEditCallback* callba
     if (window_) {
         window_->map();
         // Keys go to the editor window (or this child of it); the field takes them there.
-        xcb_set_input_focus(owner_->connection().get(), XCB_INPUT_FOCUS_PARENT, owner_->window(), XCB_CURRENT_TIME);
+        owner_->takeKeyboard(XCB_CURRENT_TIME);
     }
     redraw();
 }

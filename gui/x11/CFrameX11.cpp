@@ -8,6 +8,7 @@
 #include "gui/x11/Ambri_TextEditX11.h"
 #include "gui/x11/X11AlertBox.h"
 #include "gui/x11/X11AlertPresenter.h"
+#include "gui/x11/X11KeyboardFocus.h"
 #include "gui/x11/X11PopupMenu.h"
 #include "gui/x11/X11Translate.h"
 #include "gui/x11/XcbConnection.h"
@@ -60,6 +61,7 @@ CFrameX11::CFrameX11(CFrame* frame, const CRect& size, uint32_t parent, const ch
     window_.reset(new X11::XcbWindow(*connection_, parent, int(size.left), int(size.top), int(size.width()),
                                      int(size.height()), kEditorEvents, false));
     dnd_.reset(new X11::XdndTarget(*this));
+    keyboard_.reset(new X11::KeyboardFocus(*connection_, window_->id(), parent));
     window_->map();
     connection_->flush();
     X11AlertPresenter::shared().frameOpened(this);
@@ -312,7 +314,7 @@ void CFrameX11::handleEvent(xcb_generic_event_t* event)
         }
         X11AlertPresenter::shared().frameUsed(this);
         // The editor takes the keyboard on a press, as a native view becomes first responder.
-        xcb_set_input_focus(connection_->get(), XCB_INPUT_FOCUS_PARENT, window_->id(), e->time);
+        takeKeyboard(e->time);
         const long bit = X11::buttonBit(e->detail);
         if (bit == kButton4 || bit == kButton5)
             extraButtons_ |= bit;
@@ -383,15 +385,25 @@ void CFrameX11::handleEvent(xcb_generic_event_t* event)
 void CFrameX11::handleKey(xcb_key_press_event_t* event, bool press)
 {
     const uint32_t keysym = connection_->keysym(event->detail, event->state);
-    if (keysym == 0 || X11::isModifierKeysym(keysym))
+    // A modifier only changes the keys after it: it neither reaches the views nor gives the keyboard back.
+    if (X11::isModifierKeysym(keysym))
         return;
-    if (press)
-        X11AlertPresenter::shared().frameUsed(this);
-    const AmbriKeyCode key = X11::createVstKeyCode(keysym, event->state);
-    if (press)
-        deliverKeyDown(key);
-    else
-        deliverKeyUp(key);
+    if (!press) {
+        if (!keyboard_->handOnRelease(*event) && keysym != 0)
+            deliverKeyUp(X11::createVstKeyCode(keysym, event->state));
+        return;
+    }
+    X11AlertPresenter::shared().frameUsed(this);
+    if (keysym != 0 && deliverKeyDown(X11::createVstKeyCode(keysym, event->state)))
+        keyboard_->used(*event);
+    else if (connection_->ok())
+        keyboard_->handOn(*event);
+}
+
+void CFrameX11::takeKeyboard(uint32_t time)
+{
+    if (isOpen())
+        keyboard_->take(time, textEdit_ ? textEdit_->window() : uint32_t(XCB_WINDOW_NONE));
 }
 
 void CFrameX11::setClipboardText(const std::string& text)

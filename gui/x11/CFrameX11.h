@@ -35,6 +35,7 @@ class X11AlertBox;
 
 namespace X11 {
 class ClickCounter;
+class KeyboardFocus;
 class XcbConnection;
 class XcbWindow;
 class XdndTarget;
@@ -85,6 +86,8 @@ public:
     // The clipboard's UTF-8 text, waiting at most a second for its owner; false when there is none.
     bool readClipboardText(std::string& text);
     void textEditGone(Ambri_TextEditX11* edit);
+    // The editor takes the keyboard from the host, which gets back the keys the editor does not use.
+    void takeKeyboard(uint32_t time);
     // Puts the part of the offscreen in rect (window pixels) on screen.
     void present(const CRect& rect);
 
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<X11::XcbWindow> window_;
     std::unique_ptr<X11::ClickCounter> clicks_;
     std::unique_ptr<X11::XdndTarget> dnd_;
+    std::unique_ptr<X11::KeyboardFocus> keyboard_;
     std::deque<xcb_generic_event_t*> deferred_;
     std::function<void()> modalHook_;
     Ambri_TextEditX11* textEdit_ = nullptr;

@@ -4,6 +4,7 @@
 // preset files shows that the answer arrived, and the box's pixels are read back from the server. Its idle:
 // a tick with nothing to show sends nothing to the server and allocates nothing.
 #include "FakeInput.h"
+#include "StandInHost.h"
 #include "VirtualDisplay.h"
 
 #include "SDKs/CORE/MessageBox.h"
@@ -216,6 +217,36 @@ protected:
     CSingleFXPresetInterface* backEnd_ = nullptr;
     std::string folder_;
 };
+
+// In a host that keeps its keyboard focus on a child of its window: a click on a dial gives it the arrow
+// keys, and each moves its parameter; the first key it does not use, Space, goes to the host instead.
+TEST_F(X11Editor, AClickedDialTakesTheArrowsAndTheHostTheOtherKeys)
+{
+    TestSupport::StandInHost host(*test_, parent_->id(), true);
+    Zentil::ParameterProperty* slip = plugin_->getParameterProperty("#FX#kPad1FX0_TapeSlip");
+    ASSERT_NE(slip, nullptr);
+    slip->setValue_Normalized(0.3f);
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        return TestSupport::pumpUntil(done, [&] {
+            pollfd watch = {x11_->getFileDescriptor(), POLLIN, 0};
+            ::poll(&watch, 1, 10);
+            sync();
+            x11_->pump();
+            host.read();
+        });
+    };
+    clickAt(kParentX + 452, kParentY + 234);
+    ASSERT_TRUE(pumpUntil([&] { return host.serverFocus() == x11_->window(); })) << "the click took no keyboard";
+    key(XKB_KEY_Up);
+    key(XKB_KEY_Up);
+    key(XKB_KEY_space);
+    const uint8_t space = test_->keycodeOf(XKB_KEY_space);
+    EXPECT_TRUE(pumpUntil([&] { return host.releases(space) == 1; })) << "Space never reached the host";
+    EXPECT_NEAR(slip->getCurrentValue_normalized(), 0.5f, 1e-5f) << "two steps of a tenth";
+    EXPECT_EQ(host.presses(test_->keycodeOf(XKB_KEY_Up)), 0);
+    EXPECT_EQ(host.presses(space), 1);
+    EXPECT_EQ(host.serverFocus(), host.focus());
+}
 
 struct DeleteCase {
     const char* how;

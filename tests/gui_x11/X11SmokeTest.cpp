@@ -12,6 +12,7 @@
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
 #include "FakeInput.h"
+#include "StandInHost.h"
 #include "VirtualDisplay.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/X11Required.h"
@@ -42,10 +43,16 @@ using namespace Ambri;
 
 const ::testing::Environment* const gDisplay = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
-// A filled rectangle that logs what reaches it.
+// Which keys the views use: every key when empty.
+using KeyUse = std::function<bool(const AmbriKeyCode&)>;
+
+// A filled rectangle that logs what reaches it, and the keys it uses.
 class Patch : public CView {
 public:
-    Patch(const CRect& size, CColor color, std::vector<std::string>* log) : CView(size), color(color), log_(log) {}
+    Patch(const CRect& size, CColor color, std::vector<std::string>* log, const KeyUse* uses = nullptr)
+        : CView(size), color(color), log_(log), uses_(uses)
+    {
+    }
     void draw(CDrawContext* context) override
     {
         context->setFillColor(color);
@@ -79,6 +86,8 @@ public:
     }
     long onKeyDown(AmbriKeyCode& key) override
     {
+        if (uses_ && *uses_ && !(*uses_)(key))
+            return kKeyNotHandled;
         if (log_)
             log_->push_back("key " + std::to_string(key.character) + " " + std::to_string(key.virt) + " " +
                             std::to_string(key.modifier));
@@ -103,6 +112,7 @@ private:
                             std::to_string(buttons));
     }
     std::vector<std::string>* log_;
+    const KeyUse* uses_;
 };
 
 class TestEditor : public CAmbriselEditor {
@@ -110,11 +120,12 @@ public:
     TestEditor() : CAmbriselEditor(nullptr) { setSize(320, 200); }
     void prepeareGUI(CFrame* frame) override
     {
-        frame->addView(background = new Patch(CRect(0, 0, 320, 200), CColor{0, 0, 64, 255}, nullptr));
-        frame->addView(red = new Patch(CRect(20, 20, 120, 80), CColor{220, 30, 30, 255}, log));
-        frame->addView(green = new Patch(CRect(150, 100, 250, 180), CColor{30, 200, 60, 255}, log));
+        frame->addView(background = new Patch(CRect(0, 0, 320, 200), CColor{0, 0, 64, 255}, nullptr, &uses));
+        frame->addView(red = new Patch(CRect(20, 20, 120, 80), CColor{220, 30, 30, 255}, log, &uses));
+        frame->addView(green = new Patch(CRect(150, 100, 250, 180), CColor{30, 200, 60, 255}, log, &uses));
     }
     std::vector<std::string>* log = nullptr;
+    KeyUse uses;
     Patch* background = nullptr;
     Patch* red = nullptr;
     Patch* green = nullptr;
@@ -516,6 +527,69 @@ TEST_F(X11Smoke, TextFieldIsCutLooseWhenTheFrameGoes)
     EXPECT_EQ(owner.field->updateSize(), 0);
     delete owner.field;
     owner.field = nullptr;
+}
+
+// The host keeps its keyboard focus on a child of its window (or lets it follow the pointer). A click in the
+// editor takes the keyboard: the key the views use stays there, and the first one they do not use gives the
+// keyboard back and goes to the host, so Space and Ctrl+S reach the host after a click in the editor. While
+// a text field is open, keys go to the field.
+TEST_F(X11Smoke, KeysTheEditorDoesNotUseGoOnToTheHost)
+{
+    for (const bool onChild : {true, false}) {
+        SCOPED_TRACE(onChild ? "focus on a child of the host's window" : "focus following the pointer");
+        TestSupport::StandInHost host(*test_, parent_->id(), onChild);
+        editor_.uses = [](const AmbriKeyCode& k) { return k.virt == kVKeyUp; };
+        log_.clear();
+        const uint8_t space = test_->keycodeOf(XKB_KEY_space), s = test_->keycodeOf(XKB_KEY_s);
+        const uint8_t up = test_->keycodeOf(XKB_KEY_Up);
+        auto pumpAndRead = [&](const std::function<bool()>& done) {
+            return pumpUntil([&] {
+                host.read();
+                return done();
+            });
+        };
+        auto click = [&] {
+            moveTo(50, 40);
+            fake(XCB_BUTTON_PRESS, 1);
+            fake(XCB_BUTTON_RELEASE, 1);
+            ASSERT_TRUE(pumpAndRead([&] { return logged("up 50,40 2"); })) << ::testing::PrintToString(log_);
+            log_.clear();
+            EXPECT_EQ(host.serverFocus(), x11_->window()) << "the click gave the editor the keyboard";
+        };
+
+        click();
+        key(XKB_KEY_Up);
+        key(XKB_KEY_space);
+        ASSERT_TRUE(pumpAndRead([&] { return host.releases(space) == 1; })) << ::testing::PrintToString(log_);
+        EXPECT_TRUE(logged("key 0 12 0")) << "the views used Up";
+        EXPECT_EQ(host.presses(up), 0);
+        EXPECT_EQ(host.presses(space), 1);
+        EXPECT_EQ(host.serverFocus(), host.focus()) << "the host has the keyboard back";
+        key(XKB_KEY_s, XKB_KEY_Control_L);
+        ASSERT_TRUE(pumpAndRead([&] { return host.releases(s) == 1; }));
+        EXPECT_EQ(host.presses(s, XCB_MOD_MASK_CONTROL), 1);
+
+        // Handed on from the editor, Ctrl+S keeps its Control.
+        click();
+        key(XKB_KEY_s, XKB_KEY_Control_L);
+        ASSERT_TRUE(pumpAndRead([&] { return host.releases(s) == 2; }));
+        EXPECT_EQ(host.presses(s, XCB_MOD_MASK_CONTROL), 2);
+        EXPECT_EQ(host.serverFocus(), host.focus());
+
+        // An open text field takes every key, Space too; nothing goes to the host.
+        FieldOwner owner;
+        owner.field = frame_->createOSTextEdit(&owner, editor_.green);
+        ASSERT_NE(owner.field, nullptr);
+        const size_t before = host.keys.size();
+        key(XKB_KEY_7);
+        key(XKB_KEY_space);
+        key(XKB_KEY_Return);
+        ASSERT_TRUE(pumpAndRead([&] { return owner.ended; }));
+        EXPECT_EQ(owner.text, "7 ");
+        sync();
+        host.read();
+        EXPECT_EQ(host.keys.size(), before) << "no key of the field's reached the host";
+    }
 }
 
 TEST_F(X11Smoke, FilesDroppedWithXdnd)
