@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -23,17 +22,6 @@ using namespace Vst2Test;
 namespace {
 
 TestSupport::PrivateHome gHome;
-
-int32_t indexOf(Vst2TestHost& host, const char* longName)
-{
-    for (int32_t i = 0; i < host.effect()->numParams; ++i) {
-        VstParameterProperties props{};
-        host.dispatch(effGetParameterProperties, i, 0, &props);
-        if (!std::strcmp(props.label, longName))
-            return i;
-    }
-    return -1;
-}
 
 // The program chunk saved once the value is set; empty when none comes. Suspended, the value is set at once.
 std::vector<char> stateWith(Vst2TestHost& host, int32_t index, float value)
@@ -146,8 +134,8 @@ TEST(Vst2Threads, HostValuesFromAnyThreadEndOnTheLastOneSet)
     host.useEntry(&createZentilVST);
     ASSERT_NE(host.create(), nullptr);
     host.start(44100.0f, 64);
-    const int32_t gain = indexOf(host, "Output Gain");
-    const int32_t length = indexOf(host, "Power Down Length");
+    const int32_t gain = parameterIndex(host, "Output Gain");
+    const int32_t length = parameterIndex(host, "Power Down Length");
     ASSERT_GE(gain, 0);
     ASSERT_GE(length, 0);
     Block block(64);
@@ -198,9 +186,9 @@ TEST(Vst2Threads, StateLoadsWhileBlocksHostValuesAndEditsRun)
     ASSERT_NE(host.create(), nullptr);
     host.start(44100.0f, 64);
     auto* adapter = static_cast<ZentilVST*>(AudioEffectX::fromAeffect(host.effect()));
-    const int32_t gain = indexOf(host, "Output Gain");
-    const int32_t length = indexOf(host, "Power Down Length");
-    const int32_t input = indexOf(host, "Input Gain");
+    const int32_t gain = parameterIndex(host, "Output Gain");
+    const int32_t length = parameterIndex(host, "Power Down Length");
+    const int32_t input = parameterIndex(host, "Input Gain");
     ASSERT_GE(gain, 0);
     ASSERT_GE(length, 0);
     ASSERT_GE(input, 0);
@@ -254,7 +242,7 @@ TEST(Vst2Threads, StateLoadsWhileThreadsSetValuesAtOnce)
     ASSERT_NE(host.create(), nullptr);
     host.start(44100.0f, 64);
     host.dispatch(effMainsChanged, 0, 0);
-    const int32_t length = indexOf(host, "Power Down Length");
+    const int32_t length = parameterIndex(host, "Power Down Length");
     ASSERT_GE(length, 0);
     std::vector<char> states[2] = {stateWith(host, length, 0.3f), stateWith(host, length, 0.7f)};
     ASSERT_FALSE(states[0].empty() || states[1].empty());

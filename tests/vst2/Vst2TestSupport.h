@@ -1,6 +1,6 @@
 #pragma once
-// Fixtures of the VST 2 tests: the module under test, stereo blocks, and a small fake plug-in object for
-// what the real one cannot show (long texts, shells, side-chains, MIDI hand-over).
+// Fixtures of the VST 2 tests: the module under test, parameters by name, stereo blocks, and a small fake
+// plug-in object for what the real one cannot show (long texts, shells, side-chains, MIDI hand-over).
 
 #include "framework/AudioBusInformation.h"
 #include "framework/ZentilCallback.h"
@@ -32,6 +32,18 @@ inline bool waitFor(const std::function<bool()>& condition)
         std::this_thread::yield();
     }
     return true;
+}
+
+// The index of the parameter the host lists under this long name, or -1.
+inline int32_t parameterIndex(Vst2TestHost& host, const char* longName)
+{
+    for (int32_t i = 0; i < host.effect()->numParams; ++i) {
+        Vst2::VstParameterProperties props{};
+        host.dispatch(Vst2::effGetParameterProperties, i, 0, &props);
+        if (!std::strcmp(props.label, longName))
+            return i;
+    }
+    return -1;
 }
 
 struct Block {
