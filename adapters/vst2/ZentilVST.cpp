@@ -282,6 +282,8 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
     const int count = hostValues_->getCount();
     std::vector<Vst2HostValues::Value> heldBack(static_cast<size_t>(count), Vst2HostValues::Value{});
     std::vector<uint32_t> numbers(static_cast<size_t>(count));
+    // What the host read back before the load: each value the load changes from it is reported after it.
+    std::vector<float> readBack(static_cast<size_t>(count), 0.0f);
     bool applied = false;
     {
         // The chunk is newer than every value the host set before it: from here blocks leave waiting values
@@ -294,13 +296,15 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
             numbers[static_cast<size_t>(i)] = hostValues_->next(i);
         waitForEarlierHostValues();
         for (int i = 0; i < count; ++i) {
+            if (Zentil::ParameterProperty* p = automatable(i))
+                readBack[static_cast<size_t>(i)] = readBackValue(i, p);
             const Vst2HostValues::Value v = hostValues_->latest(i);
             if (v.waiting && Vst2HostValues::isLater(numbers[static_cast<size_t>(i)], v.number) &&
                 hostValues_->take(i, v))
                 heldBack[static_cast<size_t>(i)] = v;
         }
-        // The loaded values are the host's own: not reported back one by one. The load's one display update
-        // (CB_parameterValuesChanged) tells it of what the plug-in corrected.
+        // The listener stays quiet while the chunk loads: it would report every value the load touches, changed
+        // or not, as an edit. The load's one display update (CB_parameterValuesChanged) stays.
         Vst2ThreadMarks::Scope hostValues(hostValueThreads_);
         applied = plugin_->applyDataChunk(copy.data(), size);
         for (int i = 0; i < count; ++i) {
@@ -315,6 +319,14 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
         }
     }
     applyStrandedValues();
+    // Hosts learn values from the automate call (Ardour re-reads none on a display update): each value the load
+    // changed from what the host read back reaches it once, unless the host has set a newer one since.
+    for (int i = 0; applied && i < count; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        const Vst2HostValues::Value v = hostValues_->latest(i);
+        if (v.number == numbers[at] && v.value != readBack[at])
+            reportToHost(i, v.value);
+    }
     return applied ? size : 0;
 }
 

@@ -4,8 +4,9 @@
 // queues MIDI input and, for a plug-in list of two or more entries, lists them as a shell.
 //
 // Each change reaches the host once: a parameter's change is reported by the listener (an edit gesture's
-// perform adds nothing), not while the host itself sets or loads it, and changes in bulk (a load) end with
-// one display update. "I/O changed" goes out only when the latency or the channel counts really change.
+// perform adds nothing), not while the host itself sets it; a host's chunk load reports, once it has landed,
+// each value it changed from what the host read back. Changes in bulk (a load) end with one display update.
+// "I/O changed" goes out only when the latency or the channel counts really change.
 //
 // Threads: processReplacing and processEvents on the host's audio thread; setParameter and getParameter on
 // any thread; everything else on the host's main thread. While blocks are coming (resumed, the last block
@@ -159,8 +160,10 @@ private:
     void setAtOnce(int32_t index, Zentil::ParameterProperty* parameter, const Vst2HostValues::Value& value);
     // Applies a value the calling thread set at once, then any later one another thread set meanwhile.
     void applyLatest(int32_t index, Zentil::ParameterProperty* parameter, Vst2HostValues::Value value);
-    // The value the host set last (or an edit, or a load), whether or not it has taken effect yet.
+    // The value the host set last (or an edit, or a load), whether or not it has taken effect yet; the first
+    // settles a value left waiting where no block can come, the second reads it as it is.
     float newestValue(int32_t index, Zentil::ParameterProperty* parameter);
+    float readBackValue(int32_t index, Zentil::ParameterProperty* parameter) const;
     Vst2ParameterText newestText(int32_t index);
     // Values left waiting for blocks that stopped coming take effect now.
     void applyStrandedValue(int32_t index);

@@ -276,6 +276,11 @@ void ZentilVST::applyHostValue(Zentil::ParameterProperty* p, float value)
 float ZentilVST::newestValue(int32_t index, Zentil::ParameterProperty* p)
 {
     applyStrandedValue(index);
+    return readBackValue(index, p);
+}
+
+float ZentilVST::readBackValue(int32_t index, Zentil::ParameterProperty* p) const
+{
     float value = 0.0f;
     return hostValues_->onItsWay(index, value) ? value : p->getCurrentValue_normalized();
 }

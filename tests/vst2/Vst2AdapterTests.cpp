@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 
 using namespace Vst2;
 using namespace Vst2Test;
@@ -509,7 +510,8 @@ std::vector<char> chunkOf(float first, float second)
 
 // A state load is newer than every value the host set before it, whatever a block does meanwhile: the 0.8
 // still waiting when the load begins never lands after an accepted chunk's 0.1, and lands after a refused
-// one. A value set during the load lands after it, accepted or not.
+// one. A value set during the load lands after it, accepted or not. The host hears of each value an accepted
+// chunk changed, but not of one it set anew during the load.
 TEST(Vst2Adapter, AStateLoadIsNewerThanEveryValueSetBeforeIt)
 {
     enum class Meanwhile { kBlockInside, kBlockTookItBefore, kSetDuring, kSetDuringNoBlocks };
@@ -588,6 +590,7 @@ TEST(Vst2Adapter, AStateLoadIsNewerThanEveryValueSetBeforeIt)
         std::vector<char> chunk = chunkOf(0.3f, 0.1f);
         if (!row.accepted)
             chunk.pop_back();
+        rig.host.clearRecords();
         intptr_t result = -1;
         std::thread loader([&] {
             result = rig.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(chunk.size()), chunk.data());
@@ -599,6 +602,17 @@ TEST(Vst2Adapter, AStateLoadIsNewerThanEveryValueSetBeforeIt)
         rig.fake->onBlock = nullptr;
         rig.adapter->setHostValueHook(nullptr, nullptr);
         EXPECT_EQ(result, row.accepted ? static_cast<intptr_t>(chunk.size()) : 0);
+        std::vector<std::pair<int32_t, float>> expected;
+        if (row.accepted)
+            expected.emplace_back(0, 0.3f);
+        if (row.accepted && row.second == 0.1f)
+            expected.emplace_back(1, 0.1f);
+        const std::vector<Vst2TestHost::Automation> reported = rig.host.automations();
+        ASSERT_EQ(reported.size(), expected.size()) << rig.host.callLog();
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(reported[k].index, expected[k].first);
+            EXPECT_FLOAT_EQ(reported[k].value, expected[k].second);
+        }
 
         if (row.meanwhile != Meanwhile::kSetDuringNoBlocks)
             rig.run();

@@ -175,8 +175,9 @@ TEST(Vst2Threads, HostValuesFromAnyThreadEndOnTheLastOneSet)
 }
 
 // The host's main thread loads and saves state over and over while its audio thread runs blocks and a host
-// thread sets values, with sync on; the editor side edits another value. Nothing is reported for the host's
-// own values, the audio thread never waits for the loads, and once all stops, one more load holds.
+// thread sets values, with sync on; the editor side edits another value. Only the edits and the loaded values
+// are reported, all on the main thread: no value the host set comes back. The audio thread never waits for
+// the loads, and once all stops, one more load holds.
 TEST(Vst2Threads, StateLoadsWhileBlocksHostValuesAndEditsRun)
 {
     TestSupport::SyncResolutionGuard restore;
@@ -194,6 +195,7 @@ TEST(Vst2Threads, StateLoadsWhileBlocksHostValuesAndEditsRun)
     ASSERT_GE(input, 0);
     // Two states, saved while suspended, so the values set take effect at once.
     host.dispatch(effMainsChanged, 0, 0);
+    const float savedLength = host.getParameter(length);
     std::vector<char> states[2] = {stateWith(host, gain, 0.25f), stateWith(host, gain, 0.75f)};
     ASSERT_FALSE(states[0].empty() || states[1].empty());
     host.dispatch(effMainsChanged, 0, 1);
@@ -228,13 +230,21 @@ TEST(Vst2Threads, StateLoadsWhileBlocksHostValuesAndEditsRun)
     host.dispatch(effSetChunk, 1, static_cast<intptr_t>(states[1].size()), states[1].data());
     host.process(block.in, block.out, 64);
     EXPECT_NEAR(host.getParameter(gain), 0.75f, 1e-5f);
-    for (const auto& a : host.automations())
-        EXPECT_EQ(a.index, input);
+    for (const auto& a : host.automations()) {
+        EXPECT_EQ(a.thread, std::this_thread::get_id());
+        if (a.index == gain)
+            EXPECT_TRUE(std::fabs(a.value - 0.25f) < 1e-5f || std::fabs(a.value - 0.75f) < 1e-5f) << a.value;
+        else if (a.index == length)
+            EXPECT_NEAR(a.value, savedLength, 1e-5f);
+        else
+            EXPECT_EQ(a.index, input);
+    }
 }
 
 // With blocks suspended, several host threads set one value at once over and over while the main thread
 // loads states: each load returns however many setters arrive meanwhile, and once they stop, one more load
-// stands over every value set before it.
+// stands over every value set before it. Only the loads report, on the main thread, with a loaded value: no
+// setter's value comes back.
 TEST(Vst2Threads, StateLoadsWhileThreadsSetValuesAtOnce)
 {
     Vst2TestHost host;
@@ -271,7 +281,11 @@ TEST(Vst2Threads, StateLoadsWhileThreadsSetValuesAtOnce)
     EXPECT_NEAR(host.getParameter(length), 0.7f, 1e-5f);
     host.setParameter(length, 0.45f);
     EXPECT_NEAR(host.getParameter(length), 0.45f, 1e-5f);
-    EXPECT_TRUE(host.automations().empty()) << host.callLog();
+    for (const auto& a : host.automations()) {
+        EXPECT_EQ(a.thread, std::this_thread::get_id());
+        EXPECT_EQ(a.index, length);
+        EXPECT_TRUE(std::fabs(a.value - 0.3f) < 1e-5f || std::fabs(a.value - 0.7f) < 1e-5f) << a.value;
+    }
 }
 
 } // namespace

@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace Vst2;
 
@@ -203,6 +206,101 @@ TEST(Vst2HostCalls, ASavedStateHoldsAStopLeftWaiting)
         RealPlugin other;
         ASSERT_EQ(other.host.dispatch(effSetChunk, program, size, const_cast<char*>(saved.data())), size);
         EXPECT_FLOAT_EQ(other.host.getParameter(stop), 1.0f);
+    }
+}
+
+// A host learns the values a chunk load changed only from the automate call: one call for each value the load
+// changed from what the host read back, with the loaded value, made during the load. A value the load leaves as
+// it was gets none, a host value still waiting for the grid is what the host read back, a refused chunk
+// reports nothing, and a host that answers a report with a value of its own from inside the call is ignored.
+TEST(Vst2HostCalls, AHostsChunkLoadReportsEachValueItChangedOnce)
+{
+    enum class Before { kNothing, kSetTwoValues, kStopWaiting, kAnswersReports };
+    const struct {
+        const char* name;
+        Before before;
+        bool refused;
+        std::vector<const char*> reported;
+    } rows[] = {
+        {"a fresh instance", Before::kNothing, false, {"Power Down Length", "Input Gain", "Output Gain"}},
+        {"Output Gain already the chunk's, Range moved", Before::kSetTwoValues, false,
+         {"Power Down Length", "Input Gain", "Range"}},
+        {"Stop set and waiting for the grid", Before::kStopWaiting, false,
+         {"Stop", "Power Down Length", "Input Gain", "Output Gain"}},
+        {"a host answering each report", Before::kAnswersReports, false,
+         {"Power Down Length", "Input Gain", "Output Gain"}},
+        {"a refused chunk", Before::kSetTwoValues, true, {}},
+    };
+    TestSupport::SyncResolutionGuard restore;
+    Zentil::gAutomationSync.store(Zentil::kAutomationSync16);
+    Vst2Test::Block block(256);
+    RealPlugin saver;
+    const auto index = [&](const char* name) { return Vst2Test::parameterIndex(saver.host, name); };
+    for (const auto& [name, value] :
+         {std::pair{"Power Down Length", 0.8f}, {"Input Gain", 0.25f}, {"Output Gain", 0.6f}})
+        saver.host.setParameter(index(name), value);
+    saver.host.process(block.in, block.out, 256);
+    void* data = nullptr;
+    const auto size = static_cast<int32_t>(saver.host.dispatch(effGetChunk, 1, 0, &data));
+    ASSERT_GT(size, 0);
+    const std::vector<char> saved(static_cast<char*>(data), static_cast<char*>(data) + size);
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RealPlugin p;
+        const int32_t count = p.host.effect()->numParams;
+        if (row.before == Before::kSetTwoValues) {
+            p.host.setParameter(index("Output Gain"), 0.6f);
+            p.host.setParameter(index("Range"), 0.2f);
+            p.host.process(block.in, block.out, 256);
+        }
+        if (row.before == Before::kStopWaiting) {
+            // Blocks keep coming on the test's clock: the value waits for the next one.
+            gNow = ZentilVST::steadyNanoseconds();
+            p.adapter->setClock(&readNow);
+            p.host.process(block.in, block.out, 256);
+            p.host.setParameter(p.stopIndex(), 0.7f);
+            ASSERT_FLOAT_EQ(p.host.getParameter(p.stopIndex()), 0.7f);
+        }
+        std::vector<float> before(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            before[static_cast<size_t>(i)] = p.host.getParameter(i);
+        bool loading = false;
+        bool allDuringTheLoad = true;
+        p.host.onAutomate = [&](int32_t i, float) {
+            allDuringTheLoad = allDuringTheLoad && loading;
+            if (row.before == Before::kAnswersReports)
+                p.host.setParameter(i, 0.9f);
+        };
+        p.host.clearRecords();
+        std::vector<char> chunk = saved;
+        if (row.refused)
+            chunk.resize(chunk.size() / 2);
+        loading = true;
+        const intptr_t result = p.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(chunk.size()), chunk.data());
+        loading = false;
+        p.host.onAutomate = nullptr;
+        EXPECT_EQ(result, row.refused ? 0 : static_cast<intptr_t>(chunk.size()));
+        p.host.process(block.in, block.out, 256);
+
+        std::map<int32_t, float> expected;
+        for (const char* name : row.reported)
+            expected[index(name)] = saver.host.getParameter(index(name));
+        std::map<int32_t, float> reported;
+        for (const auto& a : p.host.automations())
+            EXPECT_TRUE(reported.emplace(a.index, a.value).second) << "reported twice: " << a.index;
+        EXPECT_TRUE(allDuringTheLoad);
+        ASSERT_EQ(reported.size(), expected.size()) << p.host.callLog();
+        for (const auto& [i, value] : expected) {
+            ASSERT_EQ(reported.count(i), 1u) << "not reported: " << i << "\n" << p.host.callLog();
+            EXPECT_FLOAT_EQ(reported[i], value) << i;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            const float now = p.host.getParameter(i);
+            EXPECT_FLOAT_EQ(now, row.refused ? before[static_cast<size_t>(i)] : saver.host.getParameter(i)) << i;
+            if (!expected.count(i))
+                EXPECT_FLOAT_EQ(now, before[static_cast<size_t>(i)]) << "changed unreported: " << i;
+        }
     }
 }
 

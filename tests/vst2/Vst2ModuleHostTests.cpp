@@ -238,9 +238,9 @@ TEST(Vst2ModuleHost, ProgramsPastTheListAreRefused)
     }
 }
 
-// The host's own chunk is not reported back value by value: the load reaches the host as one display update,
-// and the host reads back the saved values (Stop 0.3 with the sequencer off included).
-TEST(Vst2ModuleHost, AChunkLoadEndsWithOneDisplayUpdateAndNoAutomation)
+// The host's own chunk reaches the host as one display update and one automate call for each value it changed,
+// with the saved value (Stop 0.3 with the sequencer off included); the host reads back the saved values.
+TEST(Vst2ModuleHost, AChunkLoadEndsWithOneDisplayUpdateAndReportsWhatItChanged)
 {
     Module saver;
     ASSERT_TRUE(saver.loaded);
@@ -261,7 +261,12 @@ TEST(Vst2ModuleHost, AChunkLoadEndsWithOneDisplayUpdateAndNoAutomation)
     ASSERT_EQ(m.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(state.size()), state.data()),
               static_cast<intptr_t>(state.size()));
     EXPECT_EQ(m.host.count(audioMasterUpdateDisplay), 1) << m.host.callLog();
-    EXPECT_EQ(m.host.count(audioMasterAutomate), 0) << m.host.callLog();
+    const std::vector<Vst2TestHost::Automation> reported = m.host.automations();
+    ASSERT_EQ(reported.size(), 2u) << m.host.callLog();
+    EXPECT_EQ(reported[0].index, stop);
+    EXPECT_NEAR(reported[0].value, 0.3f, 1e-6f);
+    EXPECT_EQ(reported[1].index, gain);
+    EXPECT_NEAR(reported[1].value, 0.6f, 1e-6f);
     EXPECT_NEAR(m.host.getParameter(stop), 0.3f, 1e-6f);
     EXPECT_NEAR(m.host.getParameter(gain), 0.6f, 1e-6f);
 }
