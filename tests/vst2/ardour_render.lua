@@ -1,5 +1,6 @@
 -- Run by ardour7-lua: records the dummy backend's noise on a stereo track, then bounces that take through
--- the VST 2 plug-in and prints the files. Arguments: session folder, seconds to record.
+-- the VST 2 plug-in and prints the files; then loads a user preset through Ardour and checks the values
+-- Ardour keeps. Arguments: session folder, seconds to record.
 local dir, seconds = arg[1], tonumber(arg[2] or "2")
 
 AudioEngine:set_backend("None (Dummy)", "", "")
@@ -84,6 +85,47 @@ local ar = bounced:to_audioregion()
 for c = 0, ar:n_channels() - 1 do
   print("bounced " .. c .. " " .. ar:source(c):to_filesource():path())
 end
+
+-- A user preset saved through Ardour, Stop and both gains changed, then the preset loaded back through
+-- Ardour's own preset call (Ardour 7.3 calls effSetChunk from inside it, headless too). Ardour learns the
+-- loaded values only from the automate call: its controls, which its session file saves, must hold every
+-- value of the preset. (Ardour's reads of a VST 2 control ask the plug-in, so only the saved session shows
+-- the controls' own values.)
+local index = {}
+for i = 0, pi:parameter_count() - 1 do index[pi:parameter_label(i)] = i end
+ARDOUR.LuaAPI.set_processor_param(plugin, index["Input Gain"], 0.3)
+ARDOUR.LuaAPI.set_processor_param(plugin, index["Output Gain"], 0.6)
+-- Values set while blocks come land on the next block's grid; the preset saves what the plug-in runs.
+ARDOUR.LuaAPI.usleep(300000)
+local preset = {}
+for i = 0, pi:parameter_count() - 1 do preset[i] = ARDOUR.LuaAPI.get_processor_param(plugin, i) end
+local user = pi:save_preset("Ardour Check")
+assert(user and user.uri ~= "", "Ardour did not save a user preset")
+ARDOUR.LuaAPI.set_processor_param(plugin, stop, 1)
+ARDOUR.LuaAPI.set_processor_param(plugin, index["Input Gain"], 0.9)
+ARDOUR.LuaAPI.set_processor_param(plugin, index["Output Gain"], 0.2)
+ARDOUR.LuaAPI.usleep(300000)
+assert(pi:load_preset(user), "the user preset did not load")
+s:save_state("", false, false, false, false, false)
+local f = assert(io.open(ARDOUR.LuaAPI.build_filename(s:path(), s:snap_name() .. ".ardour"), "r"))
+local xml = f:read("a")
+f:close()
+local insert = xml:match('<Processor [^>]*type="lxvst".-</Processor>')
+assert(insert, "the saved session holds no VST 2 plug-in")
+local checked = 0
+for attributes in insert:gmatch("<Controllable ([^>]*)/>") do
+  local i = tonumber(attributes:match('parameter="(%d+)"'))
+  if i and preset[i] then
+    local kept = tonumber(attributes:match('value="([^"]*)"'))
+    local shown = string.format("%s %g in Ardour, %g in the preset", pi:parameter_label(i), kept, preset[i])
+    if i == stop or i == index["Input Gain"] or i == index["Output Gain"] then print("preset: " .. shown) end
+    assert(math.abs(kept - preset[i]) <= 1e-6, "Ardour kept a value from before the preset load: " .. shown)
+    checked = checked + 1
+  end
+end
+assert(checked == pi:parameter_count(), "the saved session holds " .. checked .. " of the plug-in's values")
+print("preset: all " .. checked .. " values in Ardour are the preset's")
+
 -- Stop the engine first: leaving while its thread still runs the plug-in races the process's teardown.
 -- Then give Ardour's butler time to finish the transport work the stop queued: exiting under it crashes
 -- Ardour in its tempo map now and then.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real-host check: Ardour scans the VST 2 module, records noise and bounces it through the plug-in with
 # its dummy backend; the bounce must match what the render host makes of the same take. Before that, with
-# the transport rolling, Stop set and at once set back must end on the host's last value.
+# the transport rolling, Stop set and at once set back must end on the host's last value; after it, a user
+# preset loaded through Ardour must leave every value Ardour keeps on the preset's.
 #   ardour_render_check.sh MODULE RENDER_HOST WAVCOMPARE
 #   ardour_render_check.sh --build SOURCE_DIR BUILD_DIR
 # The second form first builds the three programs without sanitizers: Ardour's programs cannot take a
@@ -49,10 +50,10 @@ grep -E "Found Plugin|VST2Info" "$work/scan.log"
 grep -q 'name="QUENTA Vorlane" creator="Orlimax"' "$work/scan.log" || { cat "$work/scan.log"; exit 1; }
 grep -q 'n_inputs="2" n_outputs="2"' "$work/scan.log" || { cat "$work/scan.log"; exit 1; }
 
-echo "== record and bounce in ardour7-lua"
+echo "== record, bounce and load a user preset in ardour7-lua"
 timeout 150 stdbuf -oL ardour7-lua "$here/ardour_render.lua" "$work/session" 2 \
   > "$work/lua.log" 2>&1 || { tail -n 40 "$work/lua.log"; echo "ardour7-lua failed"; exit 1; }
-grep -E "^(take|latency|round [0-9]+:|bounced) " "$work/lua.log"
+grep -E "^(take|latency|round [0-9]+:|bounced|preset:) " "$work/lua.log"
 take=$(sed -n 's/^take //p' "$work/lua.log")
 left=$(sed -n 's/^bounced 0 //p' "$work/lua.log")
 right=$(sed -n 's/^bounced 1 //p' "$work/lua.log")
