@@ -403,7 +403,7 @@ void CFrameX11::handleKey(xcb_key_press_event_t* event, bool press)
 void CFrameX11::takeKeyboard(uint32_t time)
 {
     if (isOpen())
-        keyboard_->take(time, textEdit_ ? textEdit_->window() : uint32_t(XCB_WINDOW_NONE));
+        keyboard_->take(time);
 }
 
 void CFrameX11::setClipboardText(const std::string& text)

@@ -19,11 +19,11 @@ KeyboardFocus::KeyboardFocus(XcbConnection& connection, xcb_window_t editor, xcb
 {
 }
 
-void KeyboardFocus::take(xcb_timestamp_t time, xcb_window_t field)
+void KeyboardFocus::take(xcb_timestamp_t time)
 {
     xcb_connection_t* c = connection_.get();
     Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    if (focus && focus->focus != editor_ && (field == XCB_WINDOW_NONE || focus->focus != field)) {
+    if (focus && focus->focus != editor_) {
         previous_ = focus->focus;
         previousRevert_ = focus->revert_to;
     }

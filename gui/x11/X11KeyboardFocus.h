@@ -25,18 +25,14 @@ public:
     KeyboardFocus(const KeyboardFocus&) = delete;
     KeyboardFocus& operator=(const KeyboardFocus&) = delete;
 
-    // Gives the editor window the focus; the window holding it is kept unless that is the editor's own
-    // (the editor window, or `field`, a child of it).
-    void take(xcb_timestamp_t time, xcb_window_t field = XCB_WINDOW_NONE);
+    // Gives the editor window the focus; the window holding it is kept unless that is the editor window.
+    void take(xcb_timestamp_t time);
     // A key press the editor used: its release stays in the editor too.
     void used(const xcb_key_press_event_t& event);
     // A key press the editor did not use: the focus goes back and the key with it.
     void handOn(const xcb_key_press_event_t& event);
     // A key release whose press went on to the host goes after it: true then.
     bool handOnRelease(const xcb_key_release_event_t& event);
-
-    // The window the focus goes back to; XCB_WINDOW_NONE (or XCB_INPUT_FOCUS_POINTER_ROOT) where it had none.
-    xcb_window_t previous() const { return previous_; }
 
 private:
     // Sends a copy of a key event to the window, with coordinates of its own.
