@@ -57,11 +57,14 @@ ZentilVST::ZentilVST(HostCallback host, const Zentil::ZentilPluginList& list, Ze
         return;
     description_ = list_[0];
 
-    int32_t id = getCurrentUniqueId();
+    int32_t id = 0;
     if (list_.getCount() == 1) {
+        // Only a shell asks which entry the host wants: some hosts cannot answer before the entry point
+        // returns, and one entry needs no answer.
         id = static_cast<int32_t>(list_[0].pluginId);
         plugin_.reset(factory(this, id));
     } else {
+        id = getCurrentUniqueId();
         setUniqueID(0);
         if (!canHostDo("shellCategory"))
             id = static_cast<int32_t>(list_[0].pluginId);

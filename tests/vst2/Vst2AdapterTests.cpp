@@ -118,6 +118,26 @@ TEST(Vst2Adapter, AShellListsItsEntriesForAShellAwareHost)
     EXPECT_EQ(plain.effect()->numParams, 2);
 }
 
+// Some hosts (Audacity) answer audioMasterCurrentId only once the entry point has returned, and crash when asked
+// inside it: only a shell, which must know which entry the host wants, asks.
+TEST(Vst2Adapter, OnlyAShellAsksTheHostWhichEntryItWants)
+{
+    const struct {
+        Zentil::ZentilPluginList list;
+        int askedForId;
+        int32_t uniqueId;
+    } rows[] = {{listOf({fakeDescription(101, "Only")}), 0, 101},
+                {listOf({fakeDescription(101, "First"), fakeDescription(102, "Second")}), 1, 102}};
+    for (const auto& row : rows) {
+        Vst2TestHost host;
+        host.canDo = {"shellCategory"};
+        host.currentId = 102;
+        createWith(host, row.list);
+        EXPECT_EQ(host.count(audioMasterCurrentId), row.askedForId) << host.callLog();
+        EXPECT_EQ(host.effect()->uniqueID, row.uniqueId);
+    }
+}
+
 TEST(Vst2Adapter, ASideChainAddsAnInputPairExceptInOldCubase)
 {
     const struct {

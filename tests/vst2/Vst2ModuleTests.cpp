@@ -61,6 +61,9 @@ TEST_F(Vst2Module, BothEntryPointsCreateTheEffectAndAHostWithoutVersionGetsNone)
     other.useEntry(other.legacyEntry());
     ASSERT_NE(other.create(), nullptr);
     EXPECT_EQ(other.effect()->uniqueID, fx()->uniqueID);
+    // One plug-in, no shell: neither entry asks which one the host wants (Audacity cannot answer yet).
+    EXPECT_EQ(host.count(audioMasterCurrentId), 0) << host.callLog();
+    EXPECT_EQ(other.count(audioMasterCurrentId), 0) << other.callLog();
 
     Vst2TestHost refused;
     ASSERT_TRUE(refused.loadModule(ORL_VST2_MODULE, error));
