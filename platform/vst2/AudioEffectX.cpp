@@ -227,7 +227,7 @@ intptr_t AudioEffectX::dispatch(int32_t opcode, int32_t index, intptr_t value, v
         return 0;
     case effGetParamName:
         if (text)
-            getParameterName(index, text, kMaxParamStrLen);
+            getParameterName(index, text, kMaxParamNameLen);
         return 0;
     case effSetSampleRate: setSampleRate(opt); return 0;
     case effSetBlockSize: setBlockSize(static_cast<int32_t>(value)); return 0;

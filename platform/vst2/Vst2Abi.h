@@ -154,6 +154,9 @@ enum HostOpcode : int32_t {
 
 // Text field sizes in bytes, terminator included.
 constexpr size_t kMaxParamStrLen = 8;
+// A parameter's name: hosts pass larger buffers than the nominal 8 bytes, and the names must stay apart
+// because hosts key values by them.
+constexpr size_t kMaxParamNameLen = 32;
 constexpr size_t kMaxProgNameLen = 24;
 constexpr size_t kMaxEffectNameLen = 32;
 constexpr size_t kMaxVendorStrLen = 64;

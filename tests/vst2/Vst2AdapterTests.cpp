@@ -54,7 +54,7 @@ TEST(Vst2Adapter, EveryTextIsCutToItsHostField)
         int32_t opcode;
         size_t field;
         bool longText;
-    } rows[] = {{effGetParamName, kMaxParamStrLen, true},       {effGetParamLabel, kMaxParamStrLen, false},
+    } rows[] = {{effGetParamName, kMaxParamNameLen, true},      {effGetParamLabel, kMaxParamStrLen, false},
                 {effGetParamDisplay, kMaxParamStrLen, false},   {effGetProgramName, kMaxProgNameLen, true},
                 {effGetEffectName, kMaxEffectNameLen, true},    {effGetVendorString, kMaxVendorStrLen, true},
                 {effGetProductString, kMaxProductStrLen, true}, {effGetProgramNameIndexed, kMaxProgNameLen, false}};

@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -302,6 +305,51 @@ TEST(Vst2HostCalls, AHostsChunkLoadReportsEachValueItChangedOnce)
                 EXPECT_FLOAT_EQ(now, before[static_cast<size_t>(i)]) << "changed unreported: " << i;
         }
     }
+}
+
+// Hosts key a VST 2 plug-in's values by effGetParamName (Audacity's settings and presets, MusE's songs): each
+// parameter gives its whole short name, no two alike, within 32 bytes of the larger buffer hosts pass.
+TEST(Vst2HostCalls, ParameterNamesAreTheWholeShortNamesAndNoTwoAlike)
+{
+    RealPlugin p;
+    const int32_t count = p.host.effect()->numParams;
+    ASSERT_EQ(count, 27);
+    std::set<std::string> names;
+    for (int32_t i = 0; i < count; ++i) {
+        std::vector<char> buffer(256, '#');
+        p.host.dispatch(effGetParamName, i, 0, buffer.data());
+        const std::string name(buffer.data(), strnlen(buffer.data(), buffer.size()));
+        EXPECT_EQ(name, p.shell->getParameterProperty_automateable(i)->getParamShortName()) << i;
+        EXPECT_LT(name.size(), kMaxParamNameLen) << i;
+        EXPECT_EQ(std::count(buffer.begin() + static_cast<long>(kMaxParamNameLen), buffer.end(), '#'),
+                  256 - static_cast<long>(kMaxParamNameLen))
+            << i;
+        EXPECT_TRUE(names.insert(name).second) << "shared name \"" << name << "\"";
+    }
+}
+
+// Saved and written back by name, as Audacity and MusE do it, every value comes back to its own parameter.
+TEST(Vst2HostCalls, ValuesWrittenBackByNameReachTheirOwnParameters)
+{
+    RealPlugin p;
+    const int32_t count = p.host.effect()->numParams;
+    std::map<std::string, float> saved;
+    std::vector<float> expected(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        p.host.setParameter(i, 0.15f + 0.7f * static_cast<float>(i) / static_cast<float>(count));
+        expected[static_cast<size_t>(i)] = p.host.getParameter(i);
+        saved[p.host.text(effGetParamName, i)] = expected[static_cast<size_t>(i)];
+    }
+    for (int32_t i = 0; i < count; ++i)
+        p.host.setParameter(i, i % 2 ? 0.0f : 1.0f);
+    for (int32_t i = 0; i < count; ++i) {
+        const auto value = saved.find(p.host.text(effGetParamName, i));
+        ASSERT_NE(value, saved.end()) << i;
+        p.host.setParameter(i, value->second);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_FLOAT_EQ(p.host.getParameter(i), expected[static_cast<size_t>(i)])
+            << i << " " << p.host.text(effGetParamName, i);
 }
 
 // Under VST 2 the host's idle call is all the time the editor gets: each idle call runs the toolkit's timers

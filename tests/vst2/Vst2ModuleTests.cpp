@@ -122,7 +122,7 @@ TEST_F(Vst2Module, ParameterTextsFitTheirFieldsAndUnknownIndicesAreEmpty)
     const struct {
         int32_t opcode;
         size_t field;
-    } rows[] = {{effGetParamName, kMaxParamStrLen}, {effGetParamLabel, kMaxParamStrLen},
+    } rows[] = {{effGetParamName, kMaxParamNameLen}, {effGetParamLabel, kMaxParamStrLen},
                 {effGetParamDisplay, kMaxParamStrLen}, {effGetProgramName, kMaxProgNameLen},
                 {effGetEffectName, kMaxEffectNameLen}, {effGetVendorString, kMaxVendorStrLen}};
     for (int32_t i = 0; i < fx()->numParams; ++i)

@@ -80,7 +80,7 @@ public:
     {
         static const Zentil::ParameterPropertySetup rows[2] = {
             {"kLong", "An Extremely Long Parameter Name That No Host Field Could Ever Hold In Full, Really",
-             "A Long Short Name Too", 0.0f, 100.0f, 50.0f, 50.0f, true, 0.0f, Zentil::kUnitPercent, 1},
+             "A Short Name Still Too Long For Its Field", 0.0f, 100.0f, 50.0f, 50.0f, true, 0.0f, Zentil::kUnitPercent, 1},
             {"kOther", "Other", "Other", 0.0f, 1.0f, 0.0f, 0.0f, true, 0.0f, Zentil::kUnitNumber, 2},
         };
         for (int i = 0; i < 2; ++i) {
