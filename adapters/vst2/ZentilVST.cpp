@@ -307,8 +307,9 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
                 heldBack[static_cast<size_t>(i)] = v;
         }
         // The listener stays quiet while the chunk loads: it would report every value the load touches, changed
-        // or not, as an edit. The load's one display update (CB_parameterValuesChanged) stays.
+        // or not, as an edit. The load's display update waits until the host has heard the values.
         Vst2ThreadMarks::Scope hostValues(hostValueThreads_);
+        Vst2ThreadMarks::Scope hostLoad(hostLoadThreads_);
         applied = plugin_->applyDataChunk(copy.data(), size);
         for (int i = 0; i < count; ++i) {
             const size_t at = static_cast<size_t>(i);
@@ -330,6 +331,8 @@ int32_t ZentilVST::setChunk(void* data, int32_t size, bool)
         if (v.number == numbers[at] && v.value != readBack[at])
             reportToHost(i, v.value);
     }
+    if (applied)
+        updateDisplay();
     return applied ? size : 0;
 }
 

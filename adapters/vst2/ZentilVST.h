@@ -5,7 +5,8 @@
 //
 // Each change reaches the host once: a parameter's change is reported by the listener (an edit gesture's
 // perform adds nothing), not while the host itself sets it; a host's chunk load reports, once it has landed,
-// each value it changed from what the host read back. Changes in bulk (a load) end with one display update.
+// each value it changed from what the host read back. Changes in bulk (a load) end with one display update,
+// after those reports.
 // "I/O changed" goes out only when the latency or the channel counts really change.
 //
 // Threads: processReplacing and processEvents on the host's audio thread; setParameter and getParameter on
@@ -193,6 +194,8 @@ private:
     std::atomic<std::thread::id> processingThread_{};
     // The threads inside a host's setChunk or applying its setParameter: those values are the host's own.
     Vst2ThreadMarks hostValueThreads_;
+    // The threads inside a host's setChunk, whose one display update follows its reports.
+    Vst2ThreadMarks hostLoadThreads_;
     // The host's latest values; state loads under way (high half) and values let in to apply at once (low
     // half), one word so that no value is let in once a load has begun (a block starting while either is
     // under way leaves waiting values for the next one), and the threads applying them; blocks started and

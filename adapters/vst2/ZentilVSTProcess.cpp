@@ -457,7 +457,9 @@ void ZentilVST::CB_parameterInfoChanged(const char*)
 
 void ZentilVST::CB_parameterValuesChanged()
 {
-    updateDisplay();
+    // A host's chunk load sends its own, after its reports.
+    if (!hostLoadThreads_.isMarkedHere())
+        updateDisplay();
 }
 
 // VST 2 has no modified mark of its own: a display update is what hosts take as a change of the plug-in.

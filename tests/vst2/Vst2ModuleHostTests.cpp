@@ -238,8 +238,8 @@ TEST(Vst2ModuleHost, ProgramsPastTheListAreRefused)
     }
 }
 
-// The host's own chunk reaches the host as one display update and one automate call for each value it changed,
-// with the saved value (Stop 0.3 with the sequencer off included); the host reads back the saved values.
+// The host's own chunk reaches the host as one automate call for each value it changed, with the saved value
+// (Stop 0.3 with the sequencer off included), then one display update; the host reads back the saved values.
 TEST(Vst2ModuleHost, AChunkLoadEndsWithOneDisplayUpdateAndReportsWhatItChanged)
 {
     Module saver;
@@ -261,6 +261,10 @@ TEST(Vst2ModuleHost, AChunkLoadEndsWithOneDisplayUpdateAndReportsWhatItChanged)
     ASSERT_EQ(m.host.dispatch(effSetChunk, 1, static_cast<intptr_t>(state.size()), state.data()),
               static_cast<intptr_t>(state.size()));
     EXPECT_EQ(m.host.count(audioMasterUpdateDisplay), 1) << m.host.callLog();
+    // The update comes last: a host that re-reads on it already has every reported value.
+    const std::vector<Vst2TestHost::Call> calls = m.host.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().opcode, audioMasterUpdateDisplay) << m.host.callLog();
     const std::vector<Vst2TestHost::Automation> reported = m.host.automations();
     ASSERT_EQ(reported.size(), 2u) << m.host.callLog();
     EXPECT_EQ(reported[0].index, stop);
