@@ -74,8 +74,8 @@ TEST(PanelControls, EachDialMovesItsParameterInOneGestureAndFollowsTheHost)
 }
 
 // A clicked dial takes the arrow keys as it takes the wheel: each step moves its parameter (a tenth of the
-// range, a hundredth with Shift) in a closed gesture and the dial shows it; any other key is left unused,
-// for the host.
+// range, a hundredth with Shift) in a closed gesture and the dial shows it; any other key, and every key once
+// the dial is disabled, is left unused, for the host.
 TEST(PanelControls, ArrowKeysStepAClickedDialsParameter)
 {
     PanelHarness h;
@@ -104,6 +104,12 @@ TEST(PanelControls, ArrowKeysStepAClickedDialsParameter)
         const float before = p->getCurrentValue_normalized();
         EXPECT_FALSE(h.window->key(kVKeySpace));
         EXPECT_EQ(p->getCurrentValue_normalized(), before);
+
+        // Disabled, the clicked dial leaves the arrows unused and its parameter alone.
+        dial->setEnabled(false);
+        EXPECT_FALSE(h.window->key(kVKeyUp));
+        EXPECT_EQ(p->getCurrentValue_normalized(), before);
+        dial->setEnabled(true);
     }
 }
 
