@@ -354,6 +354,12 @@ void CFrameX11::handleEvent(xcb_generic_event_t* event)
     case XCB_KEY_RELEASE:
         handleKey(reinterpret_cast<xcb_key_press_event_t*>(event), type == XCB_KEY_PRESS);
         break;
+    case XCB_FOCUS_OUT: {
+        auto* e = reinterpret_cast<xcb_focus_out_event_t*>(event);
+        if (window_ && e->event == window_->id())
+            keyboard_->lost(*e);
+        break;
+    }
     case XCB_DESTROY_NOTIFY: {
         auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
         if (window_ && e->window == window_->id())
@@ -388,15 +394,21 @@ void CFrameX11::handleKey(xcb_key_press_event_t* event, bool press)
     // A modifier only changes the keys after it: it neither reaches the views nor gives the keyboard back.
     if (X11::isModifierKeysym(keysym))
         return;
+    // A sent key is a host handing over a key it does not bind (or another client's doing): the views may
+    // use it, but it never goes on, or it would circle between the host and the editor.
+    const bool sent = (event->response_type & 0x80) != 0;
     if (!press) {
-        if (!keyboard_->handOnRelease(*event) && keysym != 0)
+        if ((sent || !keyboard_->handOnRelease(*event)) && keysym != 0)
             deliverKeyUp(X11::createVstKeyCode(keysym, event->state));
         return;
     }
     X11AlertPresenter::shared().frameUsed(this);
-    if (keysym != 0 && deliverKeyDown(X11::createVstKeyCode(keysym, event->state)))
+    // A typed key reaches the views only while the editor holds the keyboard; after that, X brings keys here
+    // only because the pointer is over the editor, and they are the host's.
+    const bool offered = sent || keyboard_->holds();
+    if (offered && keysym != 0 && deliverKeyDown(X11::createVstKeyCode(keysym, event->state)))
         keyboard_->used(*event);
-    else if (connection_->ok())
+    else if (!sent && connection_->ok())
         keyboard_->handOn(*event);
 }
 

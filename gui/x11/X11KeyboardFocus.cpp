@@ -7,6 +7,9 @@ namespace X11 {
 
 namespace {
 
+// Deeper than any real window tree; a bound for walks up a tree that may change under them.
+constexpr int kMaxDepth = 64;
+
 bool isWindow(xcb_window_t window)
 {
     return window != XCB_WINDOW_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT;
@@ -15,8 +18,12 @@ bool isWindow(xcb_window_t window)
 } // namespace
 
 KeyboardFocus::KeyboardFocus(XcbConnection& connection, xcb_window_t editor, xcb_window_t host)
-    : connection_(connection), editor_(editor), host_(host ? host : connection.screen()->root)
+    : connection_(connection), editor_(editor), host_(host ? host : connection.screen()->root),
+      mark_(connection.atom("_AMBRI_EDITOR_WINDOW"))
 {
+    const uint32_t one = 1;
+    if (editor_ != XCB_WINDOW_NONE && mark_ != XCB_ATOM_NONE)
+        xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, editor_, mark_, XCB_ATOM_CARDINAL, 32, 1, &one);
 }
 
 void KeyboardFocus::take(xcb_timestamp_t time)
@@ -24,10 +31,26 @@ void KeyboardFocus::take(xcb_timestamp_t time)
     xcb_connection_t* c = connection_.get();
     Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     if (focus && focus->focus != editor_) {
-        previous_ = focus->focus;
-        previousRevert_ = focus->revert_to;
+        // Another editor or another application is not the host: the host's window around the editor is.
+        if (isWindow(focus->focus) && !isHostsOwn(focus->focus)) {
+            previous_ = host_;
+            previousRevert_ = XCB_INPUT_FOCUS_PARENT;
+        } else {
+            previous_ = focus->focus;
+            previousRevert_ = focus->revert_to;
+        }
     }
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, editor_, time);
+    holds_ = true;
+}
+
+void KeyboardFocus::lost(const xcb_focus_out_event_t& event)
+{
+    // A grab (a menu's, an alert's) only lends the keyboard; a focus moving inside the editor keeps it here.
+    if (event.mode == XCB_NOTIFY_MODE_GRAB || event.mode == XCB_NOTIFY_MODE_UNGRAB ||
+        event.detail == XCB_NOTIFY_DETAIL_INFERIOR || event.detail == XCB_NOTIFY_DETAIL_POINTER)
+        return;
+    holds_ = false;
 }
 
 void KeyboardFocus::used(const xcb_key_press_event_t& event)
@@ -38,18 +61,21 @@ void KeyboardFocus::used(const xcb_key_press_event_t& event)
 void KeyboardFocus::handOn(const xcb_key_press_event_t& event)
 {
     xcb_connection_t* c = connection_.get();
-    xcb_window_t to = host_;
-    // Given back only to a window that still takes it; focus that followed the pointer is put back as
-    // it was, and keys the pointer brings here go on one by one.
-    if (isWindow(previous_)) {
-        Reply<xcb_generic_error_t> error(
-            xcb_request_check(c, xcb_set_input_focus_checked(c, previousRevert_, previous_, event.time)));
-        if (!error)
-            to = previous_;
-        else
-            previous_ = XCB_WINDOW_NONE;
-    } else if (previous_ == XCB_INPUT_FOCUS_POINTER_ROOT) {
-        xcb_set_input_focus(c, previousRevert_, XCB_INPUT_FOCUS_POINTER_ROOT, event.time);
+    xcb_window_t to = isWindow(previous_) ? previous_ : host_;
+    if (holds_) {
+        holds_ = false;
+        // Given back only to a window that still takes it; focus that followed the pointer is put back as
+        // it was, and keys the pointer brings here go on one by one.
+        if (isWindow(previous_)) {
+            Reply<xcb_generic_error_t> error(
+                xcb_request_check(c, xcb_set_input_focus_checked(c, previousRevert_, previous_, event.time)));
+            if (error) {
+                previous_ = XCB_WINDOW_NONE;
+                to = host_;
+            }
+        } else if (previous_ == XCB_INPUT_FOCUS_POINTER_ROOT) {
+            xcb_set_input_focus(c, previousRevert_, XCB_INPUT_FOCUS_POINTER_ROOT, event.time);
+        }
     }
     send(event, to, XCB_EVENT_MASK_KEY_PRESS);
     handedOn_.set(event.detail);
@@ -63,6 +89,42 @@ bool KeyboardFocus::handOnRelease(const xcb_key_release_event_t& event)
     handedOn_.reset(event.detail);
     send(event, handedTo_, XCB_EVENT_MASK_KEY_RELEASE);
     return true;
+}
+
+bool KeyboardFocus::isHostsOwn(xcb_window_t window) const
+{
+    // The host's top-level window: the editor's ancestor just below the root (a window manager's frame
+    // around the host's window, where there is one).
+    xcb_window_t top = editor_;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const xcb_window_t up = parentOf(top);
+        if (up == XCB_WINDOW_NONE)
+            break;
+        top = up;
+    }
+    xcb_window_t at = window;
+    for (int depth = 0; depth < kMaxDepth && at != XCB_WINDOW_NONE; ++depth, at = parentOf(at)) {
+        if (isEditorWindow(at))
+            return false;
+        if (at == top)
+            return true;
+    }
+    return false;
+}
+
+bool KeyboardFocus::isEditorWindow(xcb_window_t window) const
+{
+    xcb_connection_t* c = connection_.get();
+    Reply<xcb_get_property_reply_t> mark(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, mark_, XCB_ATOM_ANY, 0, 0), nullptr));
+    return mark && mark->type != XCB_ATOM_NONE;
+}
+
+xcb_window_t KeyboardFocus::parentOf(xcb_window_t window) const
+{
+    xcb_connection_t* c = connection_.get();
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    return tree && tree->parent != tree->root ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 void KeyboardFocus::send(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask)

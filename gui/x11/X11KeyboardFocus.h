@@ -1,10 +1,15 @@
 #pragma once
 // The keyboard focus the editor window borrows from the host. A press in the editor (or a text field
-// opening) takes the focus, so that the keys the editor uses reach it; the window that held the focus
-// before is kept. A key press the editor does not use goes on to the host, as a native view passes it to
-// its next responder: the focus goes back to that window and the key is sent there, and its release
-// follows it. From then on the host has the keyboard, its shortcuts included, until the next press in
-// the editor. Where the focus followed the pointer or was nowhere, the key goes to the host's window.
+// opening) takes the focus, so that the keys the editor uses reach it. A key press the editor does not use
+// goes on to the host, as a native view passes it to its next responder: the focus goes back and the key is
+// sent there, and its release follows it. From then on the host has the keyboard, its shortcuts included,
+// until the next press in the editor; a key X still brings to the editor meanwhile (the pointer is over it)
+// goes on to the host too.
+//
+// Only the host gets the keyboard back: the window that held the focus at the press, where that lies inside
+// the host's top-level window around the editor and is no editor's own; otherwise the host's window that
+// holds the editor. Where the focus followed the pointer it does so again; where it was nowhere, the editor
+// keeps it. Every editor window is marked, so that another editor is never taken for the host.
 //
 // Threads: user-interface thread only.
 
@@ -20,29 +25,43 @@ class XcbConnection;
 
 class KeyboardFocus {
 public:
-    // editor: the editor window; host: the host's window it lives in (the root window for 0).
+    // editor: the editor window, which this marks as an editor's; host: the host's window it lives in (the
+    // root window for 0).
     KeyboardFocus(XcbConnection& connection, xcb_window_t editor, xcb_window_t host);
     KeyboardFocus(const KeyboardFocus&) = delete;
     KeyboardFocus& operator=(const KeyboardFocus&) = delete;
 
-    // Gives the editor window the focus; the window holding it is kept unless that is the editor window.
+    // Gives the editor window the focus, and decides where it goes back to.
     void take(xcb_timestamp_t time);
+    // Whether the editor holds the keyboard: taken, and neither handed on nor lost since.
+    bool holds() const { return holds_; }
+    // The editor window's focus moved away (the host or the user took it).
+    void lost(const xcb_focus_out_event_t& event);
     // A key press the editor used: its release stays in the editor too.
     void used(const xcb_key_press_event_t& event);
-    // A key press the editor did not use: the focus goes back and the key with it.
+    // A typed key press the editor did not use, or got while it did not hold the keyboard: it goes on to the
+    // host, and the keyboard with it.
     void handOn(const xcb_key_press_event_t& event);
     // A key release whose press went on to the host goes after it: true then.
     bool handOnRelease(const xcb_key_release_event_t& event);
 
 private:
+    // Whether the window lies inside the host's top-level window around the editor and in no editor.
+    bool isHostsOwn(xcb_window_t window) const;
+    bool isEditorWindow(xcb_window_t window) const;
+    // The window's parent; XCB_WINDOW_NONE at the root or for a window that is gone.
+    xcb_window_t parentOf(xcb_window_t window) const;
     // Sends a copy of a key event to the window, with coordinates of its own.
     void send(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask);
 
     XcbConnection& connection_;
     xcb_window_t editor_;
     xcb_window_t host_;
+    xcb_atom_t mark_;
+    // Where the keyboard goes back to, as the focus request names it (a window, pointer root or none).
     xcb_window_t previous_ = XCB_WINDOW_NONE;
     uint8_t previousRevert_ = XCB_INPUT_FOCUS_PARENT;
+    bool holds_ = false;
     // Where the key presses handed on went, by key code: their releases follow.
     std::bitset<256> handedOn_;
     xcb_window_t handedTo_ = XCB_WINDOW_NONE;

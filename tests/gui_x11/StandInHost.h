@@ -1,7 +1,9 @@
 #pragma once
-// A host's keyboard as the X11 tests stand it in around an editor window: either the focus on a small child
-// window of the host's window, as a GTK window keeps it, or the focus following the pointer with the host's
-// window itself asking for keys. It collects the key presses and releases that reach the host.
+// A host's keyboard as the X11 tests stand it in around an editor window: the focus on a small child window
+// of the host's window (as a GTK window keeps it), on the host's window itself (as a Qt window keeps it on its
+// top-level), or following the pointer; the host's window asks for keys in each. It collects the key presses
+// and releases that reach the host, and may hand each one it gets into the editor's window as a sent event,
+// as a host's embedding socket does with keys it does not bind.
 //
 // Threads: the test's thread only.
 
@@ -19,44 +21,56 @@ namespace TestSupport {
 
 class StandInHost {
 public:
+    enum class Focus { OnChild, OnHostWindow, FollowingPointer };
     struct Key {
         bool press;
         uint8_t keycode;
         uint16_t state;
+        xcb_window_t window;
     };
 
-    // host: the host's window, made by `test`; onChild: the focus on a child of it, else following the pointer.
-    StandInHost(Ambri::X11::XcbConnection& test, xcb_window_t host, bool onChild) : test_(test), host_(host)
+    // host: the host's window, made by `test`.
+    StandInHost(Ambri::X11::XcbConnection& test, xcb_window_t host, Focus focus) : test_(test), host_(host)
     {
         constexpr uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
-        if (onChild) {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | keys;
+        xcb_change_window_attributes(test.get(), host, XCB_CW_EVENT_MASK, &mask);
+        if (focus == Focus::OnChild) {
             child_.reset(new Ambri::X11::XcbWindow(test, host, 0, 0, 2, 2, keys, false));
             child_->map();
             focus_ = child_->id();
         } else {
-            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | keys;
-            xcb_change_window_attributes(test.get(), host, XCB_CW_EVENT_MASK, &mask);
-            focus_ = XCB_INPUT_FOCUS_POINTER_ROOT;
+            focus_ = focus == Focus::OnHostWindow ? host : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT);
         }
         xcb_set_input_focus(test.get(), XCB_INPUT_FOCUS_POINTER_ROOT, focus_, XCB_CURRENT_TIME);
         test.flush();
     }
     ~StandInHost()
     {
-        if (!child_) {
-            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(test_.get(), host_, XCB_CW_EVENT_MASK, &mask);
-        }
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(test_.get(), host_, XCB_CW_EVENT_MASK, &mask);
     }
 
-    // Takes in the keys that have arrived.
+    // From now on every key that reaches the host goes on into this window as a sent event.
+    void handKeysTo(xcb_window_t editor) { handTo_ = editor; }
+
+    // Takes in the keys that have arrived, at the host's windows or any other of the test's.
     void read()
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(test_.get())) {
             const uint8_t type = event->response_type & 0x7f;
             auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-            if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && (key->event == host_ || key->event == focus_))
-                keys.push_back(Key{type == XCB_KEY_PRESS, key->detail, key->state});
+            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+                keys.push_back(Key{type == XCB_KEY_PRESS, key->detail, key->state, key->event});
+                if (handTo_ && isHosts(key->event)) {
+                    xcb_key_press_event_t copy = *key;
+                    copy.response_type = type;
+                    copy.event = handTo_;
+                    copy.child = XCB_WINDOW_NONE;
+                    xcb_send_event(test_.get(), 0, handTo_, 0, reinterpret_cast<const char*>(&copy));
+                    test_.flush();
+                }
+            }
             std::free(event);
         }
     }
@@ -65,14 +79,22 @@ public:
     {
         int n = 0;
         for (const Key& k : keys)
-            n += k.press && k.keycode == keycode && (k.state & state) == state;
+            n += isHosts(k.window) && k.press && k.keycode == keycode && (k.state & state) == state;
         return n;
     }
     int releases(uint8_t keycode) const
     {
         int n = 0;
         for (const Key& k : keys)
-            n += !k.press && k.keycode == keycode;
+            n += isHosts(k.window) && !k.press && k.keycode == keycode;
+        return n;
+    }
+    // How many key events of any kind reached this window of the test's.
+    int keysAt(xcb_window_t window) const
+    {
+        int n = 0;
+        for (const Key& k : keys)
+            n += k.window == window;
         return n;
     }
     // Where the host keeps the focus (a window, or XCB_INPUT_FOCUS_POINTER_ROOT).
@@ -89,10 +111,13 @@ public:
     std::vector<Key> keys;
 
 private:
+    bool isHosts(xcb_window_t window) const { return window == host_ || window == focus_; }
+
     Ambri::X11::XcbConnection& test_;
     xcb_window_t host_;
     std::unique_ptr<Ambri::X11::XcbWindow> child_;
     xcb_window_t focus_ = XCB_WINDOW_NONE;
+    xcb_window_t handTo_ = XCB_WINDOW_NONE;
 };
 
 } // namespace TestSupport

@@ -30,6 +30,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -219,10 +220,11 @@ protected:
 };
 
 // In a host that keeps its keyboard focus on a child of its window: a click on a dial gives it the arrow
-// keys, and each moves its parameter; the first key it does not use, Space, goes to the host instead.
+// keys, and each moves its parameter; the first key it does not use, Space, goes to the host instead. A key
+// the host then hands into the editor's window still steps the dial, and never comes back to the host.
 TEST_F(X11Editor, AClickedDialTakesTheArrowsAndTheHostTheOtherKeys)
 {
-    TestSupport::StandInHost host(*test_, parent_->id(), true);
+    TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
     Zentil::ParameterProperty* slip = plugin_->getParameterProperty("#FX#kPad1FX0_TapeSlip");
     ASSERT_NE(slip, nullptr);
     slip->setValue_Normalized(0.3f);
@@ -243,9 +245,22 @@ TEST_F(X11Editor, AClickedDialTakesTheArrowsAndTheHostTheOtherKeys)
     const uint8_t space = test_->keycodeOf(XKB_KEY_space);
     EXPECT_TRUE(pumpUntil([&] { return host.releases(space) == 1; })) << "Space never reached the host";
     EXPECT_NEAR(slip->getCurrentValue_normalized(), 0.5f, 1e-5f) << "two steps of a tenth";
-    EXPECT_EQ(host.presses(test_->keycodeOf(XKB_KEY_Up)), 0);
+    const uint8_t up = test_->keycodeOf(XKB_KEY_Up);
+    EXPECT_EQ(host.presses(up), 0);
     EXPECT_EQ(host.presses(space), 1);
     EXPECT_EQ(host.serverFocus(), host.focus());
+
+    host.handKeysTo(x11_->window());
+    key(XKB_KEY_Up);
+    EXPECT_TRUE(pumpUntil([&] { return std::fabs(slip->getCurrentValue_normalized() - 0.6f) < 1e-5f; }))
+        << "the Up the host handed over stepped nothing: " << slip->getCurrentValue_normalized();
+    const int typed = host.presses(up);
+    sync();
+    x11_->pump();
+    sync();
+    host.read();
+    EXPECT_EQ(typed, 1);
+    EXPECT_EQ(host.presses(up), 1) << "the Up the host handed over came back";
 }
 
 struct DeleteCase {

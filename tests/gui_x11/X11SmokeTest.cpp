@@ -86,6 +86,8 @@ public:
     }
     long onKeyDown(AmbriKeyCode& key) override
     {
+        if (offers)
+            ++*offers;
         if (uses_ && *uses_ && !(*uses_)(key))
             return kKeyNotHandled;
         if (log_)
@@ -103,6 +105,8 @@ public:
     }
     CColor color;
     bool striped = false;
+    // Counts every key the views are offered (set on the background, which every unused key reaches).
+    int* offers = nullptr;
 
 private:
     void add(const std::string& what, const CPoint& where, long buttons)
@@ -123,9 +127,11 @@ public:
         frame->addView(background = new Patch(CRect(0, 0, 320, 200), CColor{0, 0, 64, 255}, nullptr, &uses));
         frame->addView(red = new Patch(CRect(20, 20, 120, 80), CColor{220, 30, 30, 255}, log, &uses));
         frame->addView(green = new Patch(CRect(150, 100, 250, 180), CColor{30, 200, 60, 255}, log, &uses));
+        background->offers = &offers;
     }
     std::vector<std::string>* log = nullptr;
     KeyUse uses;
+    int offers = 0;
     Patch* background = nullptr;
     Patch* red = nullptr;
     Patch* green = nullptr;
@@ -170,6 +176,14 @@ protected:
             ::poll(&watch, 1, 10);
             sync();
             x11_->pump();
+        });
+    }
+    // The same, taking in the keys that reach the host on each turn.
+    bool pumpAndRead(TestSupport::StandInHost& host, const std::function<bool()>& done)
+    {
+        return pumpUntil([&] {
+            host.read();
+            return done();
         });
     }
     // 0xRRGGBB of a window pixel.
@@ -535,24 +549,25 @@ TEST_F(X11Smoke, TextFieldIsCutLooseWhenTheFrameGoes)
 // a text field is open, keys go to the field.
 TEST_F(X11Smoke, KeysTheEditorDoesNotUseGoOnToTheHost)
 {
-    for (const bool onChild : {true, false}) {
-        SCOPED_TRACE(onChild ? "focus on a child of the host's window" : "focus following the pointer");
-        TestSupport::StandInHost host(*test_, parent_->id(), onChild);
+    using Focus = TestSupport::StandInHost::Focus;
+    const struct {
+        Focus focus;
+        const char* name;
+    } rows[] = {{Focus::OnChild, "focus on a child of the host's window"},
+                {Focus::OnHostWindow, "focus on the host's window, around the editor"},
+                {Focus::FollowingPointer, "focus following the pointer"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::StandInHost host(*test_, parent_->id(), row.focus);
         editor_.uses = [](const AmbriKeyCode& k) { return k.virt == kVKeyUp; };
         log_.clear();
         const uint8_t space = test_->keycodeOf(XKB_KEY_space), s = test_->keycodeOf(XKB_KEY_s);
         const uint8_t up = test_->keycodeOf(XKB_KEY_Up);
-        auto pumpAndRead = [&](const std::function<bool()>& done) {
-            return pumpUntil([&] {
-                host.read();
-                return done();
-            });
-        };
         auto click = [&] {
             moveTo(50, 40);
             fake(XCB_BUTTON_PRESS, 1);
             fake(XCB_BUTTON_RELEASE, 1);
-            ASSERT_TRUE(pumpAndRead([&] { return logged("up 50,40 2"); })) << ::testing::PrintToString(log_);
+            ASSERT_TRUE(pumpAndRead(host, [&] { return logged("up 50,40 2"); })) << ::testing::PrintToString(log_);
             log_.clear();
             EXPECT_EQ(host.serverFocus(), x11_->window()) << "the click gave the editor the keyboard";
         };
@@ -560,21 +575,34 @@ TEST_F(X11Smoke, KeysTheEditorDoesNotUseGoOnToTheHost)
         click();
         key(XKB_KEY_Up);
         key(XKB_KEY_space);
-        ASSERT_TRUE(pumpAndRead([&] { return host.releases(space) == 1; })) << ::testing::PrintToString(log_);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.releases(space) == 1; })) << ::testing::PrintToString(log_);
         EXPECT_TRUE(logged("key 0 12 0")) << "the views used Up";
         EXPECT_EQ(host.presses(up), 0);
         EXPECT_EQ(host.presses(space), 1);
         EXPECT_EQ(host.serverFocus(), host.focus()) << "the host has the keyboard back";
+        // Until the next click the keys are the host's, also those X brings to the editor under the pointer.
+        log_.clear();
+        key(XKB_KEY_Up);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.releases(up) == 1; })) << ::testing::PrintToString(log_);
+        EXPECT_EQ(host.presses(up), 1);
+        EXPECT_FALSE(logged("key 0 12 0")) << "Up stepped the views after the keyboard went back";
         key(XKB_KEY_s, XKB_KEY_Control_L);
-        ASSERT_TRUE(pumpAndRead([&] { return host.releases(s) == 1; }));
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.releases(s) == 1; }));
         EXPECT_EQ(host.presses(s, XCB_MOD_MASK_CONTROL), 1);
 
         // Handed on from the editor, Ctrl+S keeps its Control.
         click();
         key(XKB_KEY_s, XKB_KEY_Control_L);
-        ASSERT_TRUE(pumpAndRead([&] { return host.releases(s) == 2; }));
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.releases(s) == 2; }));
         EXPECT_EQ(host.presses(s, XCB_MOD_MASK_CONTROL), 2);
         EXPECT_EQ(host.serverFocus(), host.focus());
+
+        // The host takes the keyboard back itself: keys X still brings to the editor are the host's too.
+        click();
+        xcb_set_input_focus(test_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, host.focus(), XCB_CURRENT_TIME);
+        key(XKB_KEY_Up);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.releases(up) == 2; })) << ::testing::PrintToString(log_);
+        EXPECT_FALSE(logged("key 0 12 0")) << "Up stepped the views after the host took the keyboard";
 
         // An open text field takes every key, Space too; nothing goes to the host.
         FieldOwner owner;
@@ -584,12 +612,151 @@ TEST_F(X11Smoke, KeysTheEditorDoesNotUseGoOnToTheHost)
         key(XKB_KEY_7);
         key(XKB_KEY_space);
         key(XKB_KEY_Return);
-        ASSERT_TRUE(pumpAndRead([&] { return owner.ended; }));
+        ASSERT_TRUE(pumpAndRead(host, [&] { return owner.ended; }));
         EXPECT_EQ(owner.text, "7 ");
         sync();
         host.read();
         EXPECT_EQ(host.keys.size(), before) << "no key of the field's reached the host";
     }
+}
+
+// A host that hands each key it gets into the editor's window (as an embedding socket does with keys it does
+// not bind) gets each key the editor leaves unused once: a key sent to the editor is offered to its views,
+// never sent on. A sent Up still reaches views that use it.
+TEST_F(X11Smoke, AKeyTheHostHandsOverIsNeverSentOnAgain)
+{
+    TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
+    host.handKeysTo(x11_->window());
+    editor_.uses = [](const AmbriKeyCode&) { return false; };
+    // Rounds enough for a key going round between the two to show.
+    auto settle = [&] {
+        for (int i = 0; i < 30; ++i) {
+            sync();
+            x11_->pump();
+            host.read();
+        }
+    };
+    moveTo(50, 40);
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_RELEASE, 1);
+    ASSERT_TRUE(pumpAndRead(host, [&] { return host.serverFocus() == x11_->window(); })) << "the click took no keyboard";
+
+    for (uint32_t keysym : {XKB_KEY_Up, XKB_KEY_Prior, XKB_KEY_F12}) {
+        SCOPED_TRACE(keysym);
+        const uint8_t code = test_->keycodeOf(keysym);
+        editor_.offers = 0;
+        key(keysym);
+        EXPECT_TRUE(pumpAndRead(host, [&] { return host.releases(code) >= 1; }));
+        settle();
+        EXPECT_EQ(host.presses(code), 1);
+        EXPECT_LE(editor_.offers, 2) << "typed, then handed over once";
+    }
+
+    // The host has the keyboard now; the Up it hands over reaches views that use it, and stays there.
+    editor_.uses = [](const AmbriKeyCode& k) { return k.virt == kVKeyUp; };
+    log_.clear();
+    key(XKB_KEY_Up);
+    EXPECT_TRUE(pumpAndRead(host, [&] { return logged("key 0 12 0"); })) << ::testing::PrintToString(log_);
+    settle();
+    EXPECT_EQ(host.presses(test_->keycodeOf(XKB_KEY_Up)), 2) << "the one typed at the host, and no other";
+}
+
+// Two editors in one host window: neither takes the other for the host. The focus one held at the click
+// belongs to the other editor, so its unused keys, and the keyboard, go to the host's window around them.
+TEST_F(X11Smoke, TwoEditorsInOneHostWindowNeverHandKeysToEachOther)
+{
+    xcb_connection_t* c = test_->get();
+    const uint32_t tall = 430;
+    xcb_configure_window(c, parent_->id(), XCB_CONFIG_WINDOW_HEIGHT, &tall);
+    std::vector<std::string> otherLog;
+    TestEditor other;
+    other.log = &otherLog;
+    ASSERT_TRUE(other.open(reinterpret_cast<void*>(uintptr_t(parent_->id()))));
+    auto* b = dynamic_cast<CFrameX11*>(other.getFrame()->getOSFrame());
+    ASSERT_NE(b, nullptr);
+    const uint32_t below = 220;
+    xcb_configure_window(c, b->window(), XCB_CONFIG_WINDOW_Y, &below);
+    TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
+    auto pumpBoth = [&](const std::function<bool()>& done) {
+        return TestSupport::pumpUntil(done, [&] {
+            pollfd watch[2] = {{x11_->getFileDescriptor(), POLLIN, 0}, {b->getFileDescriptor(), POLLIN, 0}};
+            ::poll(watch, 2, 10);
+            TestSupport::syncX({x11_->connection().get(), b->connection().get(), c});
+            x11_->pump();
+            b->pump();
+            host.read();
+        });
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 30; ++i) {
+            TestSupport::syncX({x11_->connection().get(), b->connection().get(), c});
+            x11_->pump();
+            b->pump();
+            host.read();
+        }
+    };
+    auto click = [&](CFrameX11* frame, int y) {
+        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_MOTION_NOTIFY, 0, 40 + 10,
+                               30 + y);
+        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_BUTTON_PRESS, 1);
+        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_BUTTON_RELEASE, 1);
+        EXPECT_TRUE(pumpBoth([&] { return host.serverFocus() == frame->window(); })) << "the click took no keyboard";
+    };
+    auto press = [&](uint32_t keysym) {
+        const uint8_t code = test_->keycodeOf(keysym);
+        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_KEY_PRESS, code);
+        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_KEY_RELEASE, code);
+    };
+    editor_.uses = [](const AmbriKeyCode&) { return false; };
+    other.uses = [](const AmbriKeyCode&) { return false; };
+    const uint8_t space = test_->keycodeOf(XKB_KEY_space), up = test_->keycodeOf(XKB_KEY_Up);
+
+    click(x11_, 10);
+    click(b, 230);
+    click(x11_, 10);
+    editor_.offers = other.offers = 0;
+    press(XKB_KEY_space);
+    EXPECT_TRUE(pumpBoth([&] { return host.releases(space) == 1; }));
+    settle();
+    EXPECT_EQ(host.presses(space), 1);
+    EXPECT_LE(editor_.offers, 1);
+    EXPECT_LE(other.offers, 1);
+    EXPECT_NE(host.serverFocus(), b->window()) << "the keyboard went to the other editor";
+
+    // A's views use Up; after a click in B, B's Up goes to the host, not to A.
+    editor_.uses = [](const AmbriKeyCode& k) { return k.virt == kVKeyUp; };
+    click(x11_, 10);
+    click(b, 230);
+    log_.clear();
+    press(XKB_KEY_Up);
+    EXPECT_TRUE(pumpBoth([&] { return host.releases(up) == 1; }));
+    settle();
+    EXPECT_FALSE(logged("key 0 12 0")) << "B handed Up to A";
+    EXPECT_EQ(host.presses(up), 1);
+    other.close();
+}
+
+// The focus another application held at the click is not the host's: neither a key nor the keyboard goes
+// there, but to the host's window around the editor.
+TEST_F(X11Smoke, AnotherApplicationsFocusGetsNeitherKeysNorTheKeyboard)
+{
+    TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
+    xcb_connection_t* c = test_->get();
+    X11::XcbWindow elsewhere(*test_, 0, 500, 30, 80, 80, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE, false);
+    elsewhere.map();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, elsewhere.id(), XCB_CURRENT_TIME);
+    sync();
+    ASSERT_EQ(host.serverFocus(), elsewhere.id());
+    editor_.uses = [](const AmbriKeyCode&) { return false; };
+    moveTo(50, 40);
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_RELEASE, 1);
+    const uint8_t space = test_->keycodeOf(XKB_KEY_space);
+    ASSERT_TRUE(pumpAndRead(host, [&] { return host.serverFocus() == x11_->window(); })) << "the click took no keyboard";
+    key(XKB_KEY_space);
+    EXPECT_TRUE(pumpAndRead(host, [&] { return host.releases(space) == 1; }));
+    EXPECT_EQ(host.keysAt(elsewhere.id()), 0);
+    EXPECT_EQ(host.serverFocus(), parent_->id());
 }
 
 TEST_F(X11Smoke, FilesDroppedWithXdnd)
