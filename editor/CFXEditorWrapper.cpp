@@ -89,6 +89,11 @@ void CReadoutFrame::setDataReadOutText(const char* text)
         label_->setText(text);
 }
 
+const char* CReadoutFrame::getDataReadOutText() const
+{
+    return label_ ? label_->getText() : nullptr;
+}
+
 CFXEditorWrapper::CFXEditorWrapper(Zentil::ZentilOS* plugin)
     : CAmbriselEditor(plugin), shell_(dynamic_cast<CDiruvudev_ZentilPlugin*>(plugin))
 {

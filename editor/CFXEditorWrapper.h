@@ -58,6 +58,7 @@ public:
     ~CReadoutFrame() override;
     void draw(Ambri::CDrawContext* context) override;
     void setDataReadOutText(const char* text) override;
+    const char* getDataReadOutText() const override;
 
 private:
     Ambri::CTextLabel* label_;

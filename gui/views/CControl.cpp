@@ -220,6 +220,7 @@ void CControl::applyDirtyFromAnyThread()
     HoldControl hold(this);
     applyPendingProperties();
     setDirty(true);
+    refreshShownReadout();
 }
 
 void CControl::setValueFromAnyThread(float value)
@@ -253,25 +254,47 @@ void CControl::setEnabledProperty(Zentil::ParameterProperty* parameter)
     listenTo(enabledProperty_, parameter);
 }
 
-void CControl::updateReadout()
+void CControl::renderReadout(char (&out)[kReadoutSize]) const
 {
-    if (!enabled_)
-        return;
-    readoutText_[0] = 0;
+    out[0] = 0;
     if (Zentil::ParameterProperty* p = attachedProperty_) {
         if (p->getUnitType() == Zentil::kUnitText) {
             if (const char* text = static_cast<const char*>(p->getDataPointer())) {
-                std::strncpy(readoutText_, text, sizeof(readoutText_) - 1);
-                readoutText_[sizeof(readoutText_) - 1] = 0;
+                std::strncpy(out, text, kReadoutSize - 1);
+                out[kReadoutSize - 1] = 0;
             }
         } else {
             char text[Zentil::kParameterTextSize] = {};
             Zentil::renderPropertyText(p, text, sizeof(text), false, true, true);
-            std::snprintf(readoutText_, sizeof(readoutText_), "%s", text);
+            std::snprintf(out, kReadoutSize, "%s", text);
         }
     }
+}
+
+void CControl::updateReadout()
+{
+    if (!enabled_)
+        return;
+    renderReadout(readoutText_);
     if (frame_)
         frame_->setDataReadOutText(readoutText_);
+}
+
+void CControl::refreshShownReadout()
+{
+    // A load or the host moved the parameter whose text the line still shows: it shows the new value. A
+    // drag refreshes the line itself; a line another view wrote since is left alone.
+    if (!frame_ || !attachedProperty_ || !enabled_ || isEditing() || readoutText_[0] == 0)
+        return;
+    const char* shown = frame_->getDataReadOutText();
+    if (!shown || std::strcmp(shown, readoutText_) != 0)
+        return;
+    char text[kReadoutSize];
+    renderReadout(text);
+    if (std::strcmp(text, readoutText_) == 0)
+        return;
+    std::memcpy(readoutText_, text, kReadoutSize);
+    frame_->setDataReadOutText(readoutText_);
 }
 
 CMouseEventResult CControl::onMouseEntered(CPoint&, const long& buttons)

@@ -17,6 +17,7 @@
 #include "gui/views/CView.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace Zentil {
 class ParameterProperty;
@@ -40,7 +41,8 @@ public:
     CView* newCopy() const override = 0;
     // Closes an open edit gesture before the control leaves its frame.
     bool removed(CView* parent) override;
-    // Applies visibility and enabling that a parameter changed on another thread, then setDirty(true).
+    // Applies visibility and enabling that a parameter changed on another thread, then setDirty(true); when
+    // the frame's read-out line still shows this control's text, it shows the parameter's new value.
     void applyDirtyFromAnyThread() override;
 
     virtual void doIdleStuff() {}
@@ -101,7 +103,8 @@ protected:
     float max_ = 1.0f;
     float wheelInc_ = 0.1f;
     CPoint backOffset_;
-    char readoutText_[128] = {};
+    static constexpr size_t kReadoutSize = 128;
+    char readoutText_[kReadoutSize] = {};
     Zentil::ParameterProperty* readoutProperty_ = nullptr;
     Zentil::ParameterProperty* visibleProperty_ = nullptr;
     Zentil::ParameterProperty* enabledProperty_ = nullptr;
@@ -109,6 +112,9 @@ protected:
 
 private:
     void applyPendingProperties();
+    // The read-out text of the attached parameter's current value (empty without one).
+    void renderReadout(char (&out)[kReadoutSize]) const;
+    void refreshShownReadout();
     void listenTo(Zentil::ParameterProperty*& slot, Zentil::ParameterProperty* parameter);
 
     // Gestures begun and not yet ended; only the outermost pair reaches the frame and the listener.

@@ -93,6 +93,8 @@ public:
     // Null when the platform has no text field. The caller deletes it.
     virtual IOSTextEdit* createOSTextEdit(ITextEditCallback* callback, CView* view);
     virtual void setDataReadOutText(const char*) {}
+    // The text the read-out line shows now; null when the frame has no read-out line.
+    virtual const char* getDataReadOutText() const { return nullptr; }
     virtual float getEffectTempo();
 
     // Modal pop-up menu and file panel through the platform frame.

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -250,6 +251,120 @@ TEST_F(WindowTest, ReadoutFollowsATypedValue)
     field->pressReturn();
     window->idle();
     EXPECT_STREQ(e->getReadoutLabel()->getText(), "Range: 50.00%");
+}
+
+namespace {
+
+enum class Change { kStateChunk, kPreset, kHost };
+
+struct Setting {
+    const char* id;
+    float normalized;
+};
+
+struct ReadoutCase {
+    const char* what;
+    std::vector<Ambri::CPoint> path;  // the mouse passes these points and stays on the last
+    std::vector<Setting> start;       // set before the mouse arrives, in both windows
+    Change change;
+    std::vector<Setting> changed;     // two at once
+    const char* before;
+    const char* after;
+};
+
+void apply(EditorShot::EditorWindow& w, const std::vector<Setting>& settings)
+{
+    for (const Setting& s : settings) {
+        Zentil::ParameterProperty* p = w.plugin->getParameterProperty(s.id);
+        ASSERT_NE(p, nullptr) << s.id;
+        p->setValue_Normalized(s.normalized);
+    }
+}
+
+} // namespace
+
+// The read-out line still shows the hovered control's parameter when a load or the host changes it: the
+// next idle tick shows the new value (not the notification itself), and a change of other parameters leaves
+// the line as it was.
+TEST_F(WindowTest, ReadoutShowsTheValueALoadOrTheHostSet)
+{
+    const char* range = "#FX#kPad1FX0_Range";
+    const char* slip = "#FX#kPad1FX0_TapeSlip";
+    const char* filter = "#FX#kPad1FX0_FilterAmnt";
+    const char* filterSlip = "#FX#kPad1FX0_FilterSlip";
+    const ReadoutCase cases[] = {
+        {"range field, state chunk", {{249, 270}}, {}, Change::kStateChunk, {{range, 0.5f}, {slip, 0.2f}},
+         "Range: 100.00%", "Range: 50.00%"},
+        {"tape slip dial, preset", {{452.5, 234.5}}, {{slip, 0.1f}}, Change::kPreset, {{range, 0.25f}, {slip, 0.2f}},
+         "Tape Slip: 10.00%", "Tape Slip: 20.00%"},
+        {"filter slip switch, state chunk", {{278, 316}}, {}, Change::kStateChunk, {{filterSlip, 1.0f}, {filter, 0.3f}},
+         "Filter Slip On/Off: Off", "Filter Slip On/Off: On"},
+        {"limiter button, host", {{400, 23}}, {{"_kLimiterEnable", 0.0f}}, Change::kHost,
+         {{"_kLimiterEnable", 1.0f}, {"_kOutputGain", 0.25f}}, "Output Limiter: Off", "Output Limiter: On"},
+        {"range field after the tape slip dial, state chunk of other parameters", {{452.5, 234.5}, {249, 270}}, {},
+         Change::kStateChunk, {{slip, 0.2f}, {filter, 0.3f}}, "Range: 100.00%", "Range: 100.00%"},
+        {"range field, preset of other parameters", {{249, 270}}, {{range, 0.75f}}, Change::kPreset,
+         {{slip, 0.2f}, {filter, 0.3f}}, "Range: 75.00%", "Range: 75.00%"},
+    };
+    for (const ReadoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A second instance holds the settings to load; this window starts from the same ones without them.
+        std::vector<char> chunk;
+        if (c.change != Change::kHost) {
+            EditorShot::EditorWindow source;
+            apply(source, c.start);
+            apply(source, c.changed);
+            if (c.change == Change::kPreset) {
+                ASSERT_TRUE(source.editor->getPanel()->getPresetInterface()->savePreset(
+                    (folder + "/Readout.fxPreset").c_str(), false));
+            } else {
+                char* data = nullptr;
+                const long length = source.plugin->getDataChunk(&data);
+                ASSERT_GT(length, 0);
+                chunk.assign(data, data + length);
+            }
+        }
+        window = std::make_unique<EditorShot::EditorWindow>();
+        backEnd = window->editor->getPanel()->getPresetInterface();
+        bar = window->editor->getPresetBar();
+        apply(*window, c.start);
+        window->idle();
+        Ambri::CTextLabel* line = window->editor->getReadoutLabel();
+        for (Ambri::CPoint at : c.path) {
+            window->headless->setMouse(at, 0);
+            window->headless->deliverMouseMoved(at, 0);
+        }
+        EXPECT_STREQ(line->getText(), c.before);
+
+        switch (c.change) {
+        case Change::kStateChunk:
+            window->plugin->setDataChunk(chunk.data(), long(chunk.size()));
+            break;
+        case Change::kPreset: {
+            backEnd->refresh_list();
+            int index = -1;
+            for (int i = 0; i < backEnd->getNumPresets(); ++i) {
+                const auto* info = backEnd->getPresetInfo(i);
+                if (info && info->path && folder + "/Readout.fxPreset" == info->path)
+                    index = i;
+            }
+            ASSERT_GE(index, 0);
+            ASSERT_TRUE(backEnd->loadPreset(index));
+            break;
+        }
+        case Change::kHost:
+            apply(*window, c.changed);
+            break;
+        }
+        for (const Setting& s : c.changed)
+            EXPECT_NEAR(window->plugin->getParameterProperty(s.id)->getCurrentValue_normalized(), s.normalized,
+                        1e-4f)
+                << s.id;
+        EXPECT_STREQ(line->getText(), c.before) << "the notification itself leaves the line to the idle tick";
+        window->idle();
+        EXPECT_STREQ(line->getText(), c.after);
+        std::filesystem::remove(folder + "/Readout.fxPreset");
+    }
 }
 
 // Two instances, two windows, opened and closed in every order while the audio side keeps reporting.
