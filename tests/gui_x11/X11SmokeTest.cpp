@@ -677,35 +677,35 @@ TEST_F(X11Smoke, TwoEditorsInOneHostWindowNeverHandKeysToEachOther)
     const uint32_t below = 220;
     xcb_configure_window(c, b->window(), XCB_CONFIG_WINDOW_Y, &below);
     TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
+    auto turn = [&] {
+        TestSupport::syncX({x11_->connection().get(), b->connection().get(), c});
+        x11_->pump();
+        b->pump();
+        host.read();
+    };
     auto pumpBoth = [&](const std::function<bool()>& done) {
         return TestSupport::pumpUntil(done, [&] {
             pollfd watch[2] = {{x11_->getFileDescriptor(), POLLIN, 0}, {b->getFileDescriptor(), POLLIN, 0}};
             ::poll(watch, 2, 10);
-            TestSupport::syncX({x11_->connection().get(), b->connection().get(), c});
-            x11_->pump();
-            b->pump();
-            host.read();
+            turn();
         });
     };
     auto settle = [&] {
-        for (int i = 0; i < 30; ++i) {
-            TestSupport::syncX({x11_->connection().get(), b->connection().get(), c});
-            x11_->pump();
-            b->pump();
-            host.read();
-        }
+        for (int i = 0; i < 30; ++i)
+            turn();
+    };
+    auto fakeBoth = [&](uint8_t type, uint8_t detail, int x = 0, int y = 0) {
+        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, type, detail, x, y);
     };
     auto click = [&](CFrameX11* frame, int y) {
-        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_MOTION_NOTIFY, 0, 40 + 10,
-                               30 + y);
-        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_BUTTON_PRESS, 1);
-        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_BUTTON_RELEASE, 1);
+        fakeBoth(XCB_MOTION_NOTIFY, 0, 40 + 10, 30 + y);
+        fakeBoth(XCB_BUTTON_PRESS, 1);
+        fakeBoth(XCB_BUTTON_RELEASE, 1);
         EXPECT_TRUE(pumpBoth([&] { return host.serverFocus() == frame->window(); })) << "the click took no keyboard";
     };
     auto press = [&](uint32_t keysym) {
-        const uint8_t code = test_->keycodeOf(keysym);
-        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_KEY_PRESS, code);
-        TestSupport::fakeInput(c, {x11_->connection().get(), b->connection().get()}, XCB_KEY_RELEASE, code);
+        fakeBoth(XCB_KEY_PRESS, test_->keycodeOf(keysym));
+        fakeBoth(XCB_KEY_RELEASE, test_->keycodeOf(keysym));
     };
     editor_.uses = [](const AmbriKeyCode&) { return false; };
     other.uses = [](const AmbriKeyCode&) { return false; };
