@@ -18,6 +18,33 @@ CStepSequencer::CStepSequencer(const CRect& size, CFXVorlane* effect, CFrame* fr
 {
     setTransparency(true);
     createControls();
+    if (effect_) {
+        const int rows[4] = {kVorSeqLength, kVorSeqOffset, kVorSeqOnOff, kVorSeqResolution};
+        for (int i = 0; i < 4; ++i)
+            if ((settings_[i] = effect_->getParameterProperty(rows[i])))
+                settings_[i]->AddListener(this, false);
+    }
+}
+
+CStepSequencer::~CStepSequencer()
+{
+    for (Zentil::ParameterProperty* p : settings_)
+        if (p)
+            p->ForgetListener(this);
+}
+
+void CStepSequencer::parameterChanged(Zentil::ParameterProperty*)
+{
+    markDirtyFromAnyThread();
+}
+
+void CStepSequencer::applyDirtyFromAnyThread()
+{
+    // The grid draws from the settings and each slider's text counts steps of the other settings.
+    for (CView* view : {static_cast<CView*>(grid_), static_cast<CView*>(lengthSlider_),
+                        static_cast<CView*>(offsetSlider_)})
+        if (view)
+            view->setDirty(true);
 }
 
 void CStepSequencer::createControls()
@@ -27,7 +54,7 @@ void CStepSequencer::createControls()
     auto parameter = [&](int row) { return effect_ ? effect_->getParameterProperty(row) : nullptr; };
 
     grid_ = new CStepSequencerMatrix(CRect(53, 3, W, H - 12), sequencer_);
-    grid_->setStateOwner(effect_);
+    grid_->setEffect(effect_);
     addView(grid_);
 
     CStepSequencerSlider::SLIDER_INFO length;

@@ -35,9 +35,8 @@ CColor withAlpha(CColor c, float factor)
     return c;
 }
 
-int clampedSteps(const CFXVorlane::SEQUENCER_INFO& s)
+int clampedSteps(int n)
 {
-    const int n = s.numSteps.load(kRelaxed);
     return n < 0 ? 0 : (n > CStepSequencerMatrix::kCells ? CStepSequencerMatrix::kCells : n);
 }
 
@@ -64,12 +63,23 @@ long CStepSequencerMatrix::notify(CBaseObject*, const char* message)
     return 0;
 }
 
+CFXVorlane::SequencerSettings CStepSequencerMatrix::shownSettings() const
+{
+    if (effect_)
+        return effect_->getSequencerSettings();
+    return {sequencer_->numSteps.load(kRelaxed), sequencer_->storedOffset.load(kRelaxed),
+            sequencer_->resolution.load(kRelaxed)};
+}
+
 int CStepSequencerMatrix::offsetCell() const
 {
-    if (!sequencer_)
-        return -1;
-    const int steps = clampedSteps(*sequencer_);
-    float offset = -sequencer_->storedOffset.load(kRelaxed);
+    return sequencer_ ? offsetCellOf(shownSettings()) : -1;
+}
+
+int CStepSequencerMatrix::offsetCellOf(const CFXVorlane::SequencerSettings& shown)
+{
+    const int steps = clampedSteps(shown.numSteps);
+    const float offset = -shown.storedOffset;
     // A NaN or runaway offset marks nothing rather than a cell off the grid.
     if (!(offset >= -1.0f && offset <= 1.0f))
         return -1;
@@ -91,13 +101,14 @@ void CStepSequencerMatrix::draw(CDrawContext* context)
         setDirty(false);
         return;
     }
-    const Layout& layout = layoutFor(sequencer_->resolution.load(kRelaxed));
+    const CFXVorlane::SequencerSettings shown = shownSettings();
+    const Layout& layout = layoutFor(shown.resolution);
     const int x0 = int(originRect_.left);
     const int y0 = int(originRect_.top);
-    const int steps = clampedSteps(*sequencer_);
+    const int steps = clampedSteps(shown.numSteps);
     const int current = sequencer_->currentStep.load(kRelaxed);
-    const int offsetIndex = offsetCell();
-    const float offsetValue = -sequencer_->storedOffset.load(kRelaxed);
+    const int offsetIndex = offsetCellOf(shown);
+    const float offsetValue = -shown.storedOffset;
     const CColor offsetColour = offsetValue < 0.0f ? MakeCColor(237, 28, 36, 255) : MakeCColor(181, 230, 29, 255);
 
     // One font for every cell: setting it per cell costs a glyph-cache signature each time.
@@ -188,8 +199,8 @@ CMouseEventResult CStepSequencerMatrix::onMouseMoved(CPoint& where, const long&)
 
 void CStepSequencerMatrix::patternEdited()
 {
-    if (stateOwner_)
-        stateOwner_->notifyStateEdited();
+    if (effect_)
+        effect_->notifyStateEdited();
 }
 
 CMouseEventResult CStepSequencerMatrix::onMouseUp(CPoint&, const long&)

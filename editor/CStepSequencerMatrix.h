@@ -4,6 +4,8 @@
 // of an offset are marked, and the beats are numbered. It reads and writes the effect's sequencer record,
 // whose fields are atomics: a pattern edit is an atomic store on the user-interface thread, which the
 // audio thread reads without a lock. Every value read from the record is clamped before it picks a cell.
+// With its effect set, the length, offset and resolution come from the effect's parameters as they are
+// now: the record takes them only at the next audio block, which a stopped host may never send.
 //
 // Threads: everything on the user-interface thread. The audio thread writes the current step; the
 // editor's idle turns its report into a redraw of this view (markDirtyFromAnyThread).
@@ -47,17 +49,20 @@ public:
     int cellAt(const CPoint& where) const;
     const CRect& getCellRect(int cell) const { return cellRects_[cell < 0 ? 0 : (cell >= kCells ? kCells - 1 : cell)]; }
     const char* getReadoutText(int cell) const;
-    // The cell marked as the playback start, or -1 (from the record's offset and length).
+    // The cell marked as the playback start, or -1 (from the shown offset and length).
     int offsetCell() const;
     bool isDragging() const { return dragging_; }
-    // The effect told of each pattern edit (which the host saves); null for none.
-    void setStateOwner(CInsertFX* owner) { stateOwner_ = owner; }
+    // The effect whose parameters give the shown length, offset and resolution, and that is told of each
+    // pattern edit (which the host saves); null: the record alone.
+    void setEffect(CFXVorlane* effect) { effect_ = effect; }
 
 private:
+    CFXVorlane::SequencerSettings shownSettings() const;
+    static int offsetCellOf(const CFXVorlane::SequencerSettings& shown);
     void patternEdited();
 
     CFXVorlane::SEQUENCER_INFO* sequencer_;
-    CInsertFX* stateOwner_ = nullptr;
+    CFXVorlane* effect_ = nullptr;
     CRect cellRects_[kCells];
     int laidOut_ = 0;
     bool dragging_ = false;

@@ -24,6 +24,19 @@ int stepsPerBeatFor(float resolutionValue)
     return resolutionValue + 0.02f < 3.0f ? 4 : 3;
 }
 
+int32_t resolutionIndexFor(float resolutionValue)
+{
+    return std::clamp(int(std::isfinite(resolutionValue) ? resolutionValue : 0.0f), 0, 4);
+}
+
+int32_t stepCountFor(float length, int32_t stepsPerBeat)
+{
+    const float product = (1.0f + length) * float(stepsPerBeat);
+    const double count = double(product) + 0.02;
+    return std::clamp(std::isfinite(count) ? int(count) : CFXVorlane::kMaxSteps, CFXVorlane::kMinSteps,
+                      CFXVorlane::kMaxSteps);
+}
+
 } // namespace
 
 CFXVorlane::CFXVorlane()
@@ -183,6 +196,20 @@ void CFXVorlane::setNumSincTaps(int taps)
     mSincTaps.store((taps == 4 || taps == 8 || taps == 16) ? taps : 16, kRelaxed);
 }
 
+CFXVorlane::SequencerSettings CFXVorlane::getSequencerSettings() const
+{
+    Zentil::ParameterProperty* length = mParams[kVorSeqLength];
+    Zentil::ParameterProperty* offset = mParams[kVorSeqOffset];
+    Zentil::ParameterProperty* resolution = mParams[kVorSeqResolution];
+    if (!length || !offset || !resolution)
+        return {mSequencer.numSteps.load(kRelaxed), mSequencer.storedOffset.load(kRelaxed),
+                mSequencer.resolution.load(kRelaxed)};
+    // The values parameterChanged posts, through the rules the audio side applies them with.
+    const float r = resolution->getCurrentValueModified(mModValues[kVorSeqResolution]);
+    return {stepCountFor(length->getCurrentValue(), stepsPerBeatFor(r)),
+            -offset->getCurrentValueModified(mModValues[kVorSeqOffset]), resolutionIndexFor(r)};
+}
+
 void CFXVorlane::getPattern(int32_t out[kMaxSteps]) const
 {
     for (int i = 0; i < kMaxSteps; ++i)
@@ -237,7 +264,7 @@ struct CFXVorlane::ChangeRules {
          kNothing},
         {kVorSeqResolution,
          [](CFXVorlane& fx, float v) {
-             fx.mSequencer.resolution.store(std::clamp(int(std::isfinite(v) ? v : 0.0f), 0, 4), kRelaxed);
+             fx.mSequencer.resolution.store(resolutionIndexFor(v), kRelaxed);
              fx.mSequencer.stepsPerBeat.store(stepsPerBeatFor(v), kRelaxed);
          },
          kSteps},
@@ -295,10 +322,7 @@ void CFXVorlane::recomputeStaleValues(uint32_t stale)
         mEngine.recomputeQuantiser(mStepSize ? mStepSize->getCurrentValue() : 0.0f);
     if (stale & ChangeRules::kSteps) {
         const float length = mParams[kVorSeqLength] ? mParams[kVorSeqLength]->getCurrentValue() : 7.0f;
-        const float product = (1.0f + length) * float(mSequencer.stepsPerBeat.load(kRelaxed));
-        const double count = double(product) + 0.02;
-        mSequencer.numSteps.store(std::clamp(std::isfinite(count) ? int(count) : kMaxSteps, kMinSteps, kMaxSteps),
-                                  kRelaxed);
+        mSequencer.numSteps.store(stepCountFor(length, mSequencer.stepsPerBeat.load(kRelaxed)), kRelaxed);
     }
     // The stop switch goes last, so it acts on the lengths that arrived with it.
     if (stale & ChangeRules::kStop)

@@ -79,6 +79,15 @@ public:
     IVorlanePanel* getPanel() const { return mPanel.load(std::memory_order_acquire); }
 
     SEQUENCER_INFO& getSequencer() { return mSequencer; }
+    // The step count, stored offset and resolution that the sequencer parameters set now, as the record
+    // takes them at the audio side's next block. The editor draws from them, so a change shows before a
+    // block applies it, or with no blocks at all. Any thread.
+    struct SequencerSettings {
+        int32_t numSteps;
+        float storedOffset;
+        int32_t resolution;
+    };
+    SequencerSettings getSequencerSettings() const;
     void getPattern(int32_t out[kMaxSteps]) const;
     void setPattern(const int32_t in[kMaxSteps]);
 

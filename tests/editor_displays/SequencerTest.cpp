@@ -83,7 +83,8 @@ TEST_F(Sequencer, LengthSliderMovesInWholeStepsAndMiddleClickResets)
 
 TEST_F(Sequencer, ResolutionMessageReachesTheGrid)
 {
-    effect.getSequencer().resolution.store(3);
+    // As the menu does: the parameter first, then the message (the grid lays out what the parameters say).
+    param(kVorSeqResolution)->setValue(3.0f);
     h.idle();
     ASSERT_FALSE(seq->getGrid()->isDirty());
     seq->valueChanged(seq->getResolutionMenu());

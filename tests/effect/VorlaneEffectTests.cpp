@@ -194,6 +194,38 @@ TEST(VorlaneEffect, ReactionsShapeTheEngine)
     EXPECT_EQ(fx.getEngine().getNumSincTaps(), 8);
 }
 
+// The sequencer settings the parameters ask for are known at once (the editor draws them with no block
+// running); the record the audio side reads takes exactly those at its next block.
+TEST(VorlaneEffect, SequencerSettingsFollowTheParametersAtOnceAndTheRecordAtTheNextBlock)
+{
+    const struct {
+        float length, offset, resolution;
+        int32_t steps;
+        float storedOffset;
+        int32_t resolutionIndex;
+    } rows[] = {
+        {3, 0.25f, 1, 16, -0.25f, 1},  {3, -0.25f, 3, 12, 0.25f, 3}, {15, 0.5f, 0, 64, -0.5f, 0},
+        {15, 0.0f, 4, 48, 0.0f, 4},    {0, -0.5f, 2, 4, 0.5f, 2},    {0, 0.125f, 3, 3, -0.125f, 3},
+    };
+    CFXVorlane fx;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.steps);
+        const int32_t stepsBefore = fx.getSequencer().numSteps.load();
+        setParam(fx, kVorSeqLength, r.length);
+        setParam(fx, kVorSeqOffset, r.offset);
+        setParam(fx, kVorSeqResolution, r.resolution);
+        const CFXVorlane::SequencerSettings now = fx.getSequencerSettings();
+        EXPECT_EQ(now.numSteps, r.steps);
+        EXPECT_FLOAT_EQ(now.storedOffset, r.storedOffset);
+        EXPECT_EQ(now.resolution, r.resolutionIndex);
+        EXPECT_EQ(fx.getSequencer().numSteps.load(), stepsBefore) << "the record waits for the block";
+        fx.applyPendingChanges();
+        EXPECT_EQ(fx.getSequencer().numSteps.load(), now.numSteps);
+        EXPECT_EQ(fx.getSequencer().storedOffset.load(), now.storedOffset);
+        EXPECT_EQ(fx.getSequencer().resolution.load(), now.resolution);
+    }
+}
+
 TEST(VorlaneEffect, MainThreadStopTakesEffectAtTheNextBlock)
 {
     CFXVorlane fx;
