@@ -15,6 +15,7 @@
 #include "gui/views/CFrame.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Ambri {
 
@@ -34,11 +35,17 @@ Zentil::ZentilOS* pluginOf(CFrame* frame)
 } // namespace
 
 CAdditionalSystemPageView::CCircDial::CCircDial(const CRect& area, Zentil::ParameterProperty* parameter)
-    : Ambri_AnimKnob(area, nullptr, 0, 0, 0, nullptr, CPoint(0, 0), parameter)
+    : Ambri_AnimKnob(area, nullptr, 0, 0, 0, nullptr, CPoint(0, 0), nullptr)
 {
+    attachParameter(parameter);
 }
 
-CAdditionalSystemPageView::CCircDial::~CCircDial() = default;
+CAdditionalSystemPageView::CCircDial::~CCircDial()
+{
+    // The window opens and closes while the host's automation may notify: listening spans exactly the
+    // life of this most derived part.
+    setAttachedProperty(nullptr);
+}
 
 void CAdditionalSystemPageView::CCircDial::draw(CDrawContext* context)
 {
@@ -70,6 +77,8 @@ CAdditionalSystemPageView::CAdditionalSystemPageView(const CRect& size, CFXVorla
     }
     crossFadeDial_ = new CCircDial(crossFadeDialArea_, crossFadeParameter_);
     fadeInDial_ = new CCircDial(fadeInDialArea_, fadeInParameter_);
+    crossFadeDial_->setDrawingHost(this);
+    fadeInDial_->setDrawingHost(this);
 
     automationMenu_ = makeMenu(automationMenuArea_, kTagAutomationSync);
     automationMenu_->addEntry("No Sync")->setTag(-1);
@@ -135,10 +144,22 @@ void CAdditionalSystemPageView::showReadout(Zentil::ParameterProperty* parameter
 {
     if (!frame_)
         return;
-    char text[64] = {0};
+    shownText_[0] = 0;
     if (parameter)
-        parameter->getStringFromValue(parameter->getCurrentValue(), text, sizeof text, 3);
-    frame_->setDataReadOutText(text);
+        parameter->getStringFromValue(parameter->getCurrentValue(), shownText_, sizeof shownText_, 3);
+    shownParameter_ = parameter;
+    frame_->setDataReadOutText(shownText_);
+}
+
+void CAdditionalSystemPageView::applyDirtyFromAnyThread()
+{
+    for (CCircDial* dial : {crossFadeDial_, fadeInDial_})
+        dial->takeDirtyFromAnyThread();
+    setDirty(true);
+    // The line still shows the text this view put there: it shows the parameter's new value.
+    const char* line = frame_ ? frame_->getDataReadOutText() : nullptr;
+    if (shownParameter_ && line && std::strcmp(line, shownText_) == 0)
+        showReadout(shownParameter_);
 }
 
 CMouseEventResult CAdditionalSystemPageView::onMouseDown(CPoint& where, const long& buttons)

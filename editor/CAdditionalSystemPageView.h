@@ -3,9 +3,10 @@
 // quantisation of host automation and a menu for the interpolation quality. The dials and menus are not
 // in the view tree: the view draws them, hands them the mouse events that fall on their areas (edges
 // included) and shows a dial's parameter text in the window's read-out line while it is hovered or
-// dragged. Menus are built with the values current when the view is made.
+// dragged. Menus are built with the values current when the view is made. A fade value set from another
+// side (the host, a load) redraws the view at the next idle, and the read-out line when it still shows it.
 //
-// Threads: user-interface thread only.
+// Threads: user-interface thread only; the dials' parameter notifications only mark the view.
 
 #include "gui/controls/Ambri_AnimKnob.h"
 #include "gui/views/CControlListener.h"
@@ -41,6 +42,7 @@ public:
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     void valueChanged(CControl* control) override;
+    void applyDirtyFromAnyThread() override;
 
     COptionMenu* getAutomationMenu() const { return automationMenu_; }
     COptionMenu* getQualityMenu() const { return qualityMenu_; }
@@ -68,6 +70,9 @@ private:
     Zentil::ParameterProperty* crossFadeParameter_ = nullptr;
     Zentil::ParameterProperty* fadeInParameter_ = nullptr;
     Zentil::ParameterProperty* trackedParameter_ = nullptr;
+    // The parameter whose text this view last put on the read-out line, and that text.
+    Zentil::ParameterProperty* shownParameter_ = nullptr;
+    char shownText_[64] = {};
     COptionMenu* automationMenu_ = nullptr;
     COptionMenu* qualityMenu_ = nullptr;
     CCircDial* crossFadeDial_ = nullptr;

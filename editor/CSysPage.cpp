@@ -58,11 +58,17 @@ void CCreditsView::draw(CDrawContext* context)
 }
 
 CLimiterView::CCircDial::CCircDial(const CRect& size, Zentil::ParameterProperty* parameter)
-    : Ambri_AnimKnob(size, nullptr, 0, 0, 0, nullptr, CPoint(0, 0), parameter)
+    : Ambri_AnimKnob(size, nullptr, 0, 0, 0, nullptr, CPoint(0, 0), nullptr)
 {
+    attachParameter(parameter);
 }
 
-CLimiterView::CCircDial::~CCircDial() = default;
+CLimiterView::CCircDial::~CCircDial()
+{
+    // The window opens and closes while the host's automation may notify: listening spans exactly the
+    // life of this most derived part.
+    setAttachedProperty(nullptr);
+}
 
 void CLimiterView::CCircDial::draw(CDrawContext* context)
 {
@@ -79,6 +85,7 @@ CLimiterView::CLimiterView(const CRect& size, Zentil::ParameterProperty* release
     barRect_ = CRect(L + 120, T + 14, L + 270, T + 34);
     labelRect_ = CRect(L + 3, T + 19, L + 78, T + 34);
     dial_ = new CCircDial(CRect(L + 90, T + 15, L + 106, T + 31), release_);
+    dial_->setDrawingHost(this);
 }
 
 CLimiterView::~CLimiterView()
@@ -94,6 +101,14 @@ void CLimiterView::setFrame(CFrame* frame)
     CView::setFrame(frame);
     if (dial_)
         dial_->setFrame(frame);
+}
+
+void CLimiterView::applyDirtyFromAnyThread()
+{
+    // The dial's own mark refreshes the read-out line that shows it.
+    if (dial_ && dial_->takeDirtyFromAnyThread())
+        dial_->applyDirtyFromAnyThread();
+    setDirty(true);
 }
 
 CMouseEventResult CLimiterView::onMouseDown(CPoint& where, const long& buttons)

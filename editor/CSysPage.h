@@ -49,6 +49,8 @@ public:
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseExited(CPoint& where, const long& buttons) override;
     void setFrame(CFrame* frame) override;
+    // The dial's value set on another thread (the host's, a load): the box draws it again.
+    void applyDirtyFromAnyThread() override;
 
     // s jumps down to g at once and recovers by 30 percent of the gap per call.
     void setShownGain(float gain);

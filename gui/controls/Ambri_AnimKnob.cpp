@@ -33,13 +33,18 @@ Ambri_AnimKnob::Ambri_AnimKnob(const CRect& size, CControlListener* listener, lo
     CView::setViewSize(r, true);
     allocateBuffer();
     hitRadius_ = static_cast<int32_t>(size.width() * 0.5);
-    if (parameter) {
-        setAttachedProperty(parameter);
-        setTag(parameter->getParameterNumber());
-        CControl::setValue(parameter->getCurrentValue_normalized());
-        displayedValue_ = getValue();
-        setDirty(true);
-    }
+    attachParameter(parameter);
+}
+
+void Ambri_AnimKnob::attachParameter(Zentil::ParameterProperty* parameter)
+{
+    if (!parameter)
+        return;
+    setAttachedProperty(parameter);
+    setTag(parameter->getParameterNumber());
+    CControl::setValue(parameter->getCurrentValue_normalized());
+    displayedValue_ = getValue();
+    setDirty(true);
 }
 
 Ambri_AnimKnob::Ambri_AnimKnob(CInfo* info)
@@ -61,13 +66,7 @@ Ambri_AnimKnob::Ambri_AnimKnob(CInfo* info)
     useSteps_ = info->useSteps;
     numSteps_ = info->numSteps;
     easedDisplay_ = info->easedDisplay;
-    if (Zentil::ParameterProperty* parameter = info->attachedProperty) {
-        setAttachedProperty(parameter);
-        setTag(parameter->getParameterNumber());
-        CControl::setValue(parameter->getCurrentValue_normalized());
-        displayedValue_ = getValue();
-        setDirty(true);
-    }
+    attachParameter(info->attachedProperty);
     setDefaultValue(info->snapPoint);
     secondProperty_ = info->secondProperty;
     if (secondProperty_)

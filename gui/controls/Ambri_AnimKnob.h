@@ -100,6 +100,12 @@ public:
     // The private buffer (BGRA premultiplied, stride 4 x width).
     const uint8_t* getPixels() const { return pixels_.data(); }
 
+protected:
+    // What the argument constructor does with its parameter (nothing for null): listen to it, take its
+    // number as tag and its value. A derived dial passes no parameter to that constructor and calls this
+    // last in its own, so that no notification from another thread meets an object still being built.
+    void attachParameter(Zentil::ParameterProperty* parameter);
+
 private:
     void allocateBuffer();
     bool stepped() const { return useSteps_ && numSteps_ >= 2; }

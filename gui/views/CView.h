@@ -107,12 +107,18 @@ public:
     CFrame* getFrame() const { return frame_; }
 
     // Any thread (the audio thread included): asks for setDirty(true) at the frame's next idle. Takes no
-    // lock, allocates nothing and never touches the view tree.
+    // lock, allocates nothing and never touches the view tree. A view with a drawing host marks it too.
     void markDirtyFromAnyThread()
     {
         asyncDirty_.store(true, std::memory_order_release);
+        if (CView* host = drawingHost_.load(std::memory_order_acquire))
+            host->asyncDirty_.store(true, std::memory_order_release);
         asyncMarks_.fetch_add(1, std::memory_order_release);
     }
+    // User-interface thread: the view that draws this one from outside the view tree (a control it hosts),
+    // so marks from other threads reach the frame's idle, which walks only the tree: the host's
+    // applyDirtyFromAnyThread takes this view's mark and redraws. Null for none; the host outlives it.
+    void setDrawingHost(CView* host) { drawingHost_.store(host, std::memory_order_release); }
     // Marks made by any view of the process so far: a frame whose idle saw the same count has nothing to
     // collect, and skips walking its views. Any thread.
     static uint32_t asyncMarkCount() { return asyncMarks_.load(std::memory_order_acquire); }
@@ -138,6 +144,7 @@ protected:
 
 private:
     std::atomic<bool> asyncDirty_{false};
+    std::atomic<CView*> drawingHost_{nullptr};
     // One count for the process: a view cannot reach its frame safely from another thread.
     static std::atomic<uint32_t> asyncMarks_;
 };

@@ -367,6 +367,45 @@ TEST_F(WindowTest, ReadoutShowsTheValueALoadOrTheHostSet)
     }
 }
 
+// The system page draws its dials itself, outside the view tree: a host's change of a hovered dial's
+// parameter shows in the read-out line at the next idle too.
+TEST_F(WindowTest, ReadoutOfASystemPageDialShowsTheValueTheHostSet)
+{
+    const struct {
+        const char* what;
+        Ambri::CPoint at;
+        Setting changed;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"limiter release", {273, 164}, {"_kLimiterRelease", 0.5f}, "Output Limiter Release: 45.00ms",
+         "Output Limiter Release: 500.45ms"},
+        {"cross-fade", {344, 210}, {"#FX#kPad1FX0_CFXFade", 0.25f}, "X-Fade Pow. Up -> Original: 100.00%",
+         "X-Fade Pow. Up -> Original: 25.00%"},
+        {"fade-in", {344, 235}, {"#FX#kPad1FX0_CFFade", 0.5f}, "Fade In without Power Up: 3.0ms",
+         "Fade In without Power Up: 8.3ms"},
+    };
+    const Ambri::CRect& gear = window->editor->getGearButton()->getViewSize();
+    window->click((gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2);
+    ASSERT_TRUE(window->editor->getSystemPage()->isVisible());
+    Ambri::CTextLabel* line = window->editor->getReadoutLabel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Moved onto the dial, then on it: the view left behind clears the line as the pointer leaves it.
+        for (double dx : {-1.0, 0.0}) {
+            const Ambri::CPoint at(c.at.x + dx, c.at.y);
+            window->headless->setMouse(at, 0);
+            window->headless->deliverMouseMoved(at, 0);
+        }
+        window->idle();
+        EXPECT_STREQ(line->getText(), c.before);
+        apply(*window, {c.changed});
+        EXPECT_STREQ(line->getText(), c.before) << "the notification itself leaves the line to the idle tick";
+        window->idle();
+        EXPECT_STREQ(line->getText(), c.after);
+    }
+}
+
 // Two instances, two windows, opened and closed in every order while the audio side keeps reporting.
 TEST(EditorWindows, TwoEditorsOpenAndCloseInAnyOrder)
 {

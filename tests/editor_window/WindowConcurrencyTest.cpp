@@ -1,7 +1,7 @@
 // CONCURRENCY: the whole window is open while the plug-in plays on an audio thread (the editor object
-// stores meter values, the effect the step, envelope and scope points); the user-interface thread idles,
-// switches displays, edits the pattern, visits the system page, and closes the window with the audio
-// still running.
+// stores meter values, the effect the step, envelope and scope points, the host's automation moves the
+// sequencer settings and the system page's dials); the user-interface thread idles, switches displays,
+// edits the pattern, visits the system page, and closes the window with the audio still running.
 #include "EditorShot.h"
 
 #include "editor/CFXVorlaneEditor.h"
@@ -41,9 +41,17 @@ TEST(WindowConcurrency, AudioPlaysWhileTheWindowIsUsedAndClosed)
 
     std::atomic<bool> stop{false};
     std::atomic<long> blocks{0};
+    Zentil::ParameterProperty* automated[] = {
+        effect->getParameterProperty(kVorSeqLength), effect->getParameterProperty(kVorSeqOffset),
+        effect->getParameterProperty(kVorSeqResolution), effect->getParameterProperty(kVorCrossFade),
+        effect->getParameterProperty(kVorFadeIn), window.plugin->getParameterProperty("_kLimiterRelease")};
+    for (Zentil::ParameterProperty* p : automated)
+        ASSERT_NE(p, nullptr);
     std::thread audio([&] {
-        while (!stop.load()) {
+        for (long n = 0; !stop.load(); ++n) {
             window.playBlocks(1, 140.0, 256);
+            // Automation read on this thread, as hosts deliver it.
+            automated[n % 6]->setValue_Normalized(float(n % 7) / 6.0f);
             blocks.fetch_add(1);
         }
     });
