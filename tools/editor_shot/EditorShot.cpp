@@ -89,6 +89,16 @@ void EditorWindow::play(double seconds, double tempo, int block)
 
 void EditorWindow::playBlocks(long blocks, double tempo, int block)
 {
+    runBlocks(blocks, block, tempo, true);
+}
+
+void EditorWindow::playSilentBlocks(long blocks, int block)
+{
+    runBlocks(blocks, block, 120.0, false);
+}
+
+void EditorWindow::runBlocks(long blocks, int block, double tempo, bool tone)
+{
     const double rate = 44100.0;
     if (!driver_ || driverBlock_ != block) {
         driver_.reset(new Zentil::HostProcessDriver(*plugin));
@@ -102,15 +112,16 @@ void EditorWindow::playBlocks(long blocks, double tempo, int block)
     for (long b = 0; b < blocks; ++b) {
         for (int i = 0; i < block; ++i) {
             const double t = (samplePosition_ + i) / rate;
-            inL[i] = inR[i] = static_cast<float>(0.4 * std::sin(2 * M_PI * 220 * t));
+            inL[i] = inR[i] = tone ? static_cast<float>(0.4 * std::sin(2 * M_PI * 220 * t)) : 0.0f;
         }
         Zentil::AudioBusInformation bus(ins, 1, outs, 1, block);  // one stereo bus each
-        bus.time.playing = true;
+        bus.time.playing = tone;
         bus.time.tempo = tempo;
         bus.time.samplePosition = samplePosition_;
         bus.time.ppqPosition = samplePosition_ / rate * tempo / 60.0;
         driver_->process(bus);
-        samplePosition_ += block;
+        if (tone)
+            samplePosition_ += block;
     }
 }
 
@@ -135,7 +146,16 @@ bool EditorWindow::capture(std::vector<uint8_t>& pixels, unsigned& width, unsign
         frame->setDirty(true);
         idle();
     }
-    Ambri::CMACBitmap* offscreen = frame->getOffscreenBitmap();
+    if (!shown(pixels, width, height))
+        return false;
+    if (showMenu_)
+        overlayMenu(pixels, width, height);
+    return true;
+}
+
+bool EditorWindow::shown(std::vector<uint8_t>& pixels, unsigned& width, unsigned& height) const
+{
+    Ambri::CMACBitmap* offscreen = frame ? frame->getOffscreenBitmap() : nullptr;
     if (!offscreen || !offscreen->getPixelPtr())
         return false;
     width = static_cast<unsigned>(offscreen->getWidth());
@@ -144,8 +164,6 @@ bool EditorWindow::capture(std::vector<uint8_t>& pixels, unsigned& width, unsign
     const auto* source = static_cast<const uint8_t*>(offscreen->getPixelPtr());
     for (unsigned y = 0; y < height; ++y)
         std::memcpy(&pixels[size_t(y) * width * 4], source + ptrdiff_t(y) * offscreen->getStride(), size_t(width) * 4);
-    if (showMenu_)
-        overlayMenu(pixels, width, height);
     return true;
 }
 

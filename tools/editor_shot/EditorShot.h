@@ -33,6 +33,8 @@ public:
     void play(double seconds, double tempo = 120.0, int block = 512);
     // Plays `blocks` blocks of the tone without idle ticks (the audio side of one frame).
     void playBlocks(long blocks, double tempo = 120.0, int block = 512);
+    // Sends `blocks` blocks of silence with the transport stopped, as a host does between takes.
+    void playSilentBlocks(long blocks, int block = 512);
     // The headless frame shows no pop-up menu: save() then draws the last one the window asked for over
     // the window, placed as the X11 side places it (the top level under its anchor) and, when `openEntry`
     // is an entry with a sub-menu, that entry highlighted and its sub-menu beside it.
@@ -43,6 +45,8 @@ public:
     bool save(const std::string& path);
     // The pixels save() writes: BGRA, stride width x 4.
     bool capture(std::vector<uint8_t>& pixels, unsigned& width, unsigned& height);
+    // The offscreen as the idle ticks left it, nothing drawn again: what the window shows.
+    bool shown(std::vector<uint8_t>& pixels, unsigned& width, unsigned& height) const;
 
     std::unique_ptr<CDiruvudev_ZentilPlugin> plugin;
     CFXEditorWrapper* editor = nullptr;
@@ -53,6 +57,7 @@ private:
     // Idles until an idle tick draws nothing (at most 400 ticks) on whatever clock is installed.
     void idleUntilStill();
     void overlayMenu(std::vector<uint8_t>& pixels, unsigned width, unsigned height) const;
+    void runBlocks(long blocks, int block, double tempo, bool tone);
 
     double samplePosition_ = 0;
     // Set up and activated at the first block, kept so the effect plays on across calls.
