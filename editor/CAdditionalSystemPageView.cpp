@@ -155,7 +155,9 @@ void CAdditionalSystemPageView::applyDirtyFromAnyThread()
 {
     for (CCircDial* dial : {crossFadeDial_, fadeInDial_})
         dial->takeDirtyFromAnyThread();
-    setDirty(true);
+    // A hidden page is drawn whole when it shows.
+    if (isVisible())
+        setDirty(true);
     // The line still shows the text this view put there: it shows the parameter's new value.
     const char* line = frame_ ? frame_->getDataReadOutText() : nullptr;
     if (shownParameter_ && line && std::strcmp(line, shownText_) == 0)

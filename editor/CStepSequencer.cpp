@@ -40,7 +40,10 @@ void CStepSequencer::parameterChanged(Zentil::ParameterProperty*)
 
 void CStepSequencer::applyDirtyFromAnyThread()
 {
-    // The grid draws from the settings and each slider's text counts steps of the other settings.
+    // The grid draws from the settings and each slider's text counts steps of the other settings. Hidden
+    // (the curves shown), the sequencer is drawn whole when it shows.
+    if (!isVisible())
+        return;
     for (CView* view : {static_cast<CView*>(grid_), static_cast<CView*>(lengthSlider_),
                         static_cast<CView*>(offsetSlider_)})
         if (view)

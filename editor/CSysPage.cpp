@@ -105,10 +105,11 @@ void CLimiterView::setFrame(CFrame* frame)
 
 void CLimiterView::applyDirtyFromAnyThread()
 {
-    // The dial's own mark refreshes the read-out line that shows it.
     if (dial_ && dial_->takeDirtyFromAnyThread())
-        dial_->applyDirtyFromAnyThread();
-    setDirty(true);
+        dial_->refreshShownReadout();
+    // A hidden page is drawn whole when it shows.
+    if (isVisible())
+        setDirty(true);
 }
 
 CMouseEventResult CLimiterView::onMouseDown(CPoint& where, const long& buttons)

@@ -282,8 +282,7 @@ void CControl::updateReadout()
 
 void CControl::refreshShownReadout()
 {
-    // A load or the host moved the parameter whose text the line still shows: it shows the new value. A
-    // drag refreshes the line itself; a line another view wrote since is left alone.
+    // A drag refreshes the line itself.
     if (!frame_ || !attachedProperty_ || !enabled_ || isEditing() || readoutText_[0] == 0)
         return;
     const char* shown = frame_->getDataReadOutText();

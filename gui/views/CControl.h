@@ -78,6 +78,9 @@ public:
     void parameterChanged(Zentil::ParameterProperty* parameter) override;
     virtual void setReadoutProperty(Zentil::ParameterProperty* parameter) { readoutProperty_ = parameter; }
     virtual void updateReadout();
+    // When the frame's read-out line still shows this control's text, it shows the parameter's value now
+    // (a load or the host changed it); the line another view wrote since, or a drag's, is left alone.
+    void refreshShownReadout();
     virtual void setVisibleProperty(Zentil::ParameterProperty* parameter);
 
     // Any thread: stores a value that came from the parameter and marks the control for the next idle.
@@ -114,7 +117,6 @@ private:
     void applyPendingProperties();
     // The read-out text of the attached parameter's current value (empty without one).
     void renderReadout(char (&out)[kReadoutSize]) const;
-    void refreshShownReadout();
     void listenTo(Zentil::ParameterProperty*& slot, Zentil::ParameterProperty* parameter);
 
     // Gestures begun and not yet ended; only the outermost pair reaches the frame and the listener.

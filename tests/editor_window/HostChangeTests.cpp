@@ -4,13 +4,16 @@
 #include "EditorShot.h"
 #include "tests/support/PrivateHome.h"
 
+#include "editor/CFXVorlaneEditor.h"
 #include "effect/CFXVorlane.h"
 #include "framework/params/ParameterProperty.h"
 #include "gui/controls/Ambri_ActionButton.h"
+#include "gui/controls/CActionButton.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,9 +24,13 @@ struct Setting {
     float plain;
 };
 
+// Where the change is seen: the step sequencer shown, the system page shown, or the sequencer hidden
+// behind the curves display while the host changes it and shown after.
+enum class Where { kSequencer, kSystemPage, kBehindCurves };
+
 struct HostChange {
     const char* what;
-    bool systemPage;              // shown on the system page, else on the effect panel
+    Where where;
     std::vector<Setting> start;   // both windows, before the editor shows
     std::vector<Setting> changed; // by the host, with the editor open
 };
@@ -60,21 +67,38 @@ void setPattern(EditorShot::EditorWindow& w)
     effectOf(w).setPattern(pattern);
 }
 
-void showSystemPage(EditorShot::EditorWindow& w)
+std::vector<char> stateOf(EditorShot::EditorWindow& w)
 {
-    const Ambri::CRect& gear = w.editor->getGearButton()->getViewSize();
-    w.click((gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2);
+    char* data = nullptr;
+    const long length = w.plugin->getDataChunk(&data);
+    return length > 0 ? std::vector<char>(data, data + length) : std::vector<char>();
 }
 
-// The differing pixels of two shots and the rectangle around them.
-std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, unsigned width)
+void clickOn(EditorShot::EditorWindow& w, const Ambri::CView* view)
+{
+    const Ambri::CRect& r = view->getViewSize();
+    w.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void showSystemPage(EditorShot::EditorWindow& w)
+{
+    clickOn(w, w.editor->getGearButton());
+}
+
+Ambri::CFXVorlaneEditor& panelOf(EditorShot::EditorWindow& w)
+{
+    return static_cast<Ambri::CFXVorlaneEditor&>(*w.editor->getPanel());
+}
+
+// The pixels of two shots that differ by more than `tolerance` in a channel, and the rectangle around them.
+std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, unsigned width, int tolerance = 0)
 {
     if (a.size() != b.size())
         return "shots of different sizes";
     size_t count = 0;
     unsigned left = ~0u, top = ~0u, right = 0, bottom = 0;
     for (size_t i = 0; i < a.size(); i += 4) {
-        if (std::equal(&a[i], &a[i] + 4, &b[i]))
+        if (std::equal(&a[i], &a[i] + 4, &b[i], [&](uint8_t x, uint8_t y) { return std::abs(x - y) <= tolerance; }))
             continue;
         ++count;
         const unsigned x = unsigned(i / 4 % width), y = unsigned(i / 4 / width);
@@ -94,17 +118,19 @@ std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 TEST(HostChange, TheEditorShowsAtTheNextIdleWhatTheHostChanged)
 {
     const HostChange changes[] = {
-        {"resolution 16th to 16th T", false, {{"SeqLength", 3}, {"SeqResolution", 1}}, {{"SeqResolution", 3}}},
-        {"resolution 16th T to 32th", false, {{"SeqLength", 3}, {"SeqResolution", 3}, {"SeqOffset", 0.25f}},
+        {"resolution 16th to 16th T", Where::kSequencer, {{"SeqLength", 3}, {"SeqResolution", 1}}, {{"SeqResolution", 3}}},
+        {"resolution 16th T to 32th", Where::kSequencer, {{"SeqLength", 3}, {"SeqResolution", 3}, {"SeqOffset", 0.25f}},
          {{"SeqResolution", 0}}},
-        {"length, the offset's steps with it", false, {{"SeqLength", 3}, {"SeqOffset", 0.25f}}, {{"SeqLength", 1}}},
-        {"offset", false, {{"SeqLength", 3}}, {{"SeqOffset", -0.25f}}},
-        {"length and offset at once", false, {{"SeqOffset", 0.125f}}, {{"SeqLength", 5}, {"SeqOffset", 0.25f}}},
-        {"sequencer on", false, {}, {{"SeqOnOff", 1}}},
-        {"cross-fade", true, {}, {{"CFXFade", 0.3f}}},
-        {"fade-in", true, {}, {{"CFFade", 40.0f}}},
-        {"cross-fade and fade-in at once", true, {{"CFFade", 10.0f}}, {{"CFXFade", 0.6f}, {"CFFade", 70.0f}}},
-        {"limiter release", true, {}, {{"_kLimiterRelease", 400.0f}}},
+        {"length, the offset's steps with it", Where::kSequencer, {{"SeqLength", 3}, {"SeqOffset", 0.25f}}, {{"SeqLength", 1}}},
+        {"offset", Where::kSequencer, {{"SeqLength", 3}}, {{"SeqOffset", -0.25f}}},
+        {"length and offset at once", Where::kSequencer, {{"SeqOffset", 0.125f}}, {{"SeqLength", 5}, {"SeqOffset", 0.25f}}},
+        {"sequencer on", Where::kSequencer, {}, {{"SeqOnOff", 1}}},
+        {"resolution and length behind the curves", Where::kBehindCurves, {{"SeqOffset", 0.25f}},
+         {{"SeqResolution", 4}, {"SeqLength", 2}}},
+        {"cross-fade", Where::kSystemPage, {}, {{"CFXFade", 0.3f}}},
+        {"fade-in", Where::kSystemPage, {}, {{"CFFade", 40.0f}}},
+        {"cross-fade and fade-in at once", Where::kSystemPage, {{"CFFade", 10.0f}}, {{"CFXFade", 0.6f}, {"CFFade", 70.0f}}},
+        {"limiter release", Where::kSystemPage, {}, {{"_kLimiterRelease", 400.0f}}},
     };
     TestSupport::PrivateHome home;
     for (const bool blocks : {false, true}) {
@@ -115,8 +141,10 @@ TEST(HostChange, TheEditorShowsAtTheNextIdleWhatTheHostChanged)
             setAll(open, c.start);
             if (blocks)
                 open.playSilentBlocks(2);
-            if (c.systemPage)
+            if (c.where == Where::kSystemPage)
                 showSystemPage(open);
+            if (c.where == Where::kBehindCurves)
+                clickOn(open, panelOf(open).getCurvesButton());
             // The pattern set here is no parameter: the starting picture is drawn whole.
             open.frame->setDirty(true);
             open.settle();
@@ -133,6 +161,8 @@ TEST(HostChange, TheEditorShowsAtTheNextIdleWhatTheHostChanged)
             if (blocks)
                 open.playSilentBlocks(2);
             open.idle();
+            if (c.where == Where::kBehindCurves)
+                clickOn(open, panelOf(open).getSequencerButton());
             open.settle();
             std::vector<uint8_t> shown;
             unsigned width = 0, height = 0;
@@ -142,17 +172,53 @@ TEST(HostChange, TheEditorShowsAtTheNextIdleWhatTheHostChanged)
                 EXPECT_FLOAT_EQ(parameter(open, s)->getCurrentValue(), s.plain) << s.id;
 
             // Another instance given the same state, its editor drawn whole.
-            char* data = nullptr;
-            const long length = open.plugin->getDataChunk(&data);
-            ASSERT_GT(length, 0);
-            std::vector<char> state(data, data + length);
+            std::vector<char> state = stateOf(open);
+            ASSERT_FALSE(state.empty());
             EditorShot::EditorWindow fresh;
             fresh.plugin->setDataChunk(state.data(), long(state.size()));
-            if (c.systemPage)
+            if (c.where == Where::kSystemPage)
                 showSystemPage(fresh);
+            if (c.where == Where::kBehindCurves) {
+                clickOn(fresh, panelOf(fresh).getCurvesButton());
+                clickOn(fresh, panelOf(fresh).getSequencerButton());
+            }
             std::vector<uint8_t> expected;
             ASSERT_TRUE(fresh.capture(expected, width, height));
             EXPECT_EQ(difference(shown, expected, width), "");
+        }
+    }
+}
+
+// Every parameter the host sees, on the effect panel and on the system page. A part of the window drawn
+// again can differ from the whole window drawn at once by one step of a colour where a curve's edge meets
+// the redrawn rectangle; a view left stale differs by far more.
+TEST(HostChange, EveryParameterTheHostSetsIsDrawnAtTheNextIdle)
+{
+    TestSupport::PrivateHome home;
+    const int count = EditorShot::EditorWindow().plugin->getParameterCount();
+    ASSERT_EQ(count, 27);
+    for (const bool systemPage : {false, true}) {
+        for (int index = 0; index < count; ++index) {
+            EditorShot::EditorWindow open;
+            Zentil::ParameterProperty* p = open.plugin->getParameterProperty(index);
+            ASSERT_NE(p, nullptr);
+            SCOPED_TRACE(std::string(p->getParamLongName()) + (systemPage ? ", system page" : ", effect panel"));
+            if (systemPage)
+                showSystemPage(open);
+            open.settle();
+            p->setValue_Normalized(p->getCurrentValue_normalized() > 0.5f ? 0.2f : 0.8f);
+            open.idle();
+            open.settle();
+            std::vector<uint8_t> shown, expected;
+            unsigned width = 0, height = 0;
+            ASSERT_TRUE(open.shown(shown, width, height));
+            EditorShot::EditorWindow fresh;
+            const std::vector<char> state = stateOf(open);
+            fresh.plugin->setDataChunk(const_cast<char*>(state.data()), long(state.size()));
+            if (systemPage)
+                showSystemPage(fresh);
+            ASSERT_TRUE(fresh.capture(expected, width, height));
+            EXPECT_EQ(difference(shown, expected, width, 1), "");
         }
     }
 }
