@@ -77,9 +77,10 @@ void KeyboardFocus::handOn(const xcb_key_press_event_t& event)
             xcb_set_input_focus(c, previousRevert_, XCB_INPUT_FOCUS_POINTER_ROOT, event.time);
         }
     }
-    send(event, to, XCB_EVENT_MASK_KEY_PRESS);
+    handedTo_ = deliver(event, to, XCB_EVENT_MASK_KEY_PRESS);
     handedOn_.set(event.detail);
-    handedTo_ = to;
+    if (handedTo_ != to)
+        previous_ = host_;
 }
 
 bool KeyboardFocus::handOnRelease(const xcb_key_release_event_t& event)
@@ -87,7 +88,7 @@ bool KeyboardFocus::handOnRelease(const xcb_key_release_event_t& event)
     if (!handedOn_.test(event.detail))
         return false;
     handedOn_.reset(event.detail);
-    send(event, handedTo_, XCB_EVENT_MASK_KEY_RELEASE);
+    handedTo_ = deliver(event, handedTo_, XCB_EVENT_MASK_KEY_RELEASE);
     return true;
 }
 
@@ -127,7 +128,16 @@ xcb_window_t KeyboardFocus::parentOf(xcb_window_t window) const
     return tree && tree->parent != tree->root ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-void KeyboardFocus::send(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask)
+xcb_window_t KeyboardFocus::deliver(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask)
+{
+    // The window the keyboard went back to may have gone since (the host closed it): the key is not lost.
+    if (send(event, to, mask) || to == host_)
+        return to;
+    send(event, host_, mask);
+    return host_;
+}
+
+bool KeyboardFocus::send(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask)
 {
     xcb_connection_t* c = connection_.get();
     xcb_key_press_event_t copy = event;
@@ -140,8 +150,9 @@ void KeyboardFocus::send(const xcb_key_press_event_t& event, xcb_window_t to, ui
     copy.event_x = at ? at->dst_x : 0;
     copy.event_y = at ? at->dst_y : 0;
     // Propagated: the window's ancestors take it where the window itself does not ask for keys.
-    xcb_send_event(c, 1, to, mask, reinterpret_cast<const char*>(&copy));
-    connection_.flush();
+    Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_send_event_checked(c, 1, to, mask, reinterpret_cast<const char*>(&copy))));
+    return !error;
 }
 
 } // namespace X11

@@ -9,7 +9,8 @@
 // Only the host gets the keyboard back: the window that held the focus at the press, where that lies inside
 // the host's top-level window around the editor and is no editor's own; otherwise the host's window that
 // holds the editor. Where the focus followed the pointer it does so again; where it was nowhere, the editor
-// keeps it. Every editor window is marked, so that another editor is never taken for the host.
+// keeps it. Every editor window is marked, so that another editor is never taken for the host. A key for a
+// window that has gone since goes to the host's window that holds the editor.
 //
 // Threads: user-interface thread only.
 
@@ -51,8 +52,11 @@ private:
     bool isEditorWindow(xcb_window_t window) const;
     // The window's parent; XCB_WINDOW_NONE at the root or for a window that is gone.
     xcb_window_t parentOf(xcb_window_t window) const;
-    // Sends a copy of a key event to the window, with coordinates of its own.
-    void send(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask);
+    // Sends the key to the window, or to the host's window that holds the editor where that one has gone;
+    // returns where it went.
+    xcb_window_t deliver(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask);
+    // Sends a copy of a key event to the window, with coordinates of its own; false where the window is gone.
+    bool send(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask);
 
     XcbConnection& connection_;
     xcb_window_t editor_;

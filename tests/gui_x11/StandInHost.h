@@ -3,7 +3,7 @@
 // of the host's window (as a GTK window keeps it), on the host's window itself (as a Qt window keeps it on its
 // top-level), or following the pointer; the host's window asks for keys in each. It collects the key presses
 // and releases that reach the host, and may hand each one it gets into the editor's window as a sent event,
-// as a host's embedding socket does with keys it does not bind.
+// as a host's embedding socket does with keys it does not bind. It may close the child that holds its focus.
 //
 // Threads: the test's thread only.
 
@@ -30,7 +30,8 @@ public:
     };
 
     // host: the host's window, made by `test`.
-    StandInHost(Ambri::X11::XcbConnection& test, xcb_window_t host, Focus focus) : test_(test), host_(host)
+    StandInHost(Ambri::X11::XcbConnection& test, xcb_window_t host, Focus focus)
+        : test_(test), host_(host), windows_{host}
     {
         constexpr uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | keys;
@@ -39,6 +40,7 @@ public:
             child_.reset(new Ambri::X11::XcbWindow(test, host, 0, 0, 2, 2, keys, false));
             child_->map();
             focus_ = child_->id();
+            windows_.push_back(focus_);
         } else {
             focus_ = focus == Focus::OnHostWindow ? host : xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT);
         }
@@ -49,6 +51,16 @@ public:
     {
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(test_.get(), host_, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    // The host closes the child that held its focus and keeps the focus on its window around the editor, as a
+    // host does when a panel with the focus goes.
+    void closeFocusedChild()
+    {
+        child_.reset();
+        focus_ = host_;
+        xcb_set_input_focus(test_.get(), XCB_INPUT_FOCUS_POINTER_ROOT, focus_, XCB_CURRENT_TIME);
+        test_.flush();
     }
 
     // From now on every key that reaches the host goes on into this window as a sent event.
@@ -111,10 +123,18 @@ public:
     std::vector<Key> keys;
 
 private:
-    bool isHosts(xcb_window_t window) const { return window == host_ || window == focus_; }
+    // The host's window and the child it has (or had).
+    bool isHosts(xcb_window_t window) const
+    {
+        for (xcb_window_t w : windows_)
+            if (w == window)
+                return true;
+        return false;
+    }
 
     Ambri::X11::XcbConnection& test_;
     xcb_window_t host_;
+    std::vector<xcb_window_t> windows_;
     std::unique_ptr<Ambri::X11::XcbWindow> child_;
     xcb_window_t focus_ = XCB_WINDOW_NONE;
     xcb_window_t handTo_ = XCB_WINDOW_NONE;

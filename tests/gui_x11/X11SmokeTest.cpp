@@ -736,6 +736,51 @@ TEST_F(X11Smoke, TwoEditorsInOneHostWindowNeverHandKeysToEachOther)
     other.close();
 }
 
+// The host closes the window the keyboard went back to and keeps its focus on its window around the editor:
+// a key X then brings to the editor under the pointer, and the release of a key handed on before the close,
+// go to that window instead of the one that has gone.
+TEST_F(X11Smoke, AKeyForAHostWindowThatHasGoneReachesTheHostsWindowAroundTheEditor)
+{
+    const struct {
+        bool pressFirst;
+        int atHostWindow;
+        const char* name;
+    } rows[] = {{false, 2, "closed before the key: its press and release"},
+                {true, 1, "closed between the press and its release: the release"}};
+    const uint8_t space = test_->keycodeOf(XKB_KEY_space);
+    editor_.uses = [](const AmbriKeyCode&) { return false; };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
+        const xcb_window_t child = host.focus();
+        auto click = [&] {
+            moveTo(50, 40);
+            fake(XCB_BUTTON_PRESS, 1);
+            fake(XCB_BUTTON_RELEASE, 1);
+            ASSERT_TRUE(pumpAndRead(host, [&] { return host.serverFocus() == x11_->window(); }))
+                << "the click took no keyboard";
+        };
+        click();
+        key(XKB_KEY_space);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.releases(space) == 1; }));
+        ASSERT_EQ(host.serverFocus(), child) << "the keyboard went back to the host's child";
+
+        if (row.pressFirst) {
+            click();
+            fake(XCB_KEY_PRESS, space);
+            ASSERT_TRUE(pumpAndRead(host, [&] { return host.presses(space) == 2; }));
+            host.closeFocusedChild();
+            fake(XCB_KEY_RELEASE, space);
+        } else {
+            host.closeFocusedChild();
+            key(XKB_KEY_space);
+        }
+        EXPECT_TRUE(pumpAndRead(host, [&] { return host.releases(space) == 2; })) << "the key was lost";
+        EXPECT_EQ(host.presses(space), 2);
+        EXPECT_EQ(host.keysAt(parent_->id()), row.atHostWindow);
+    }
+}
+
 // The focus another application held at the click is not the host's: neither a key nor the keyboard goes
 // there, but to the host's window around the editor.
 TEST_F(X11Smoke, AnotherApplicationsFocusGetsNeitherKeysNorTheKeyboard)
