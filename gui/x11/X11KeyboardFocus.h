@@ -6,11 +6,12 @@
 // until the next press in the editor; a key X still brings to the editor meanwhile (the pointer is over it)
 // goes on to the host too.
 //
-// Only the host gets the keyboard back: the window that held the focus at the press, where that lies inside
-// the host's top-level window around the editor and is no editor's own; otherwise the host's window that
-// holds the editor. Where the focus followed the pointer it does so again; where it was nowhere, the editor
-// keeps it. Every editor window is marked, so that another editor is never taken for the host. A key for a
-// window that has gone since goes to the host's window that holds the editor.
+// Only the host gets the keyboard back: the window that held the focus at the press, where that is no
+// editor's own and lies inside the host's top-level window around the editor or is another window of the
+// host's own X client (its main window); otherwise the host's window that holds the editor. Where the focus
+// followed the pointer it does so again; where it was nowhere, the editor keeps it. Every editor window is
+// marked, so that another editor is never taken for the host. A key for a window that has gone since goes to
+// the host's window that holds the editor.
 //
 // Threads: user-interface thread only.
 
@@ -47,8 +48,11 @@ public:
     bool handOnRelease(const xcb_key_release_event_t& event);
 
 private:
-    // Whether the window lies inside the host's top-level window around the editor and in no editor.
+    // Whether the window lies in no editor, and inside the host's top-level window around the editor or
+    // elsewhere among the host's own windows.
     bool isHostsOwn(xcb_window_t window) const;
+    // Whether the window was made by the X client that made the host's window holding the editor.
+    bool isHostsClient(xcb_window_t window) const;
     bool isEditorWindow(xcb_window_t window) const;
     // The window's parent; XCB_WINDOW_NONE at the root or for a window that is gone.
     xcb_window_t parentOf(xcb_window_t window) const;

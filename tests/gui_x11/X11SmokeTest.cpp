@@ -781,27 +781,51 @@ TEST_F(X11Smoke, AKeyForAHostWindowThatHasGoneReachesTheHostsWindowAroundTheEdit
     }
 }
 
-// The focus another application held at the click is not the host's: neither a key nor the keyboard goes
-// there, but to the host's window around the editor.
-TEST_F(X11Smoke, AnotherApplicationsFocusGetsNeitherKeysNorTheKeyboard)
+// The focus a window outside the host's window held at the click: where the window is the host's own (its
+// main window, another top-level, made by the host's X client), the first key the editor does not use and
+// the keyboard go back there; another application's gets neither, the host's window around the editor does.
+TEST_F(X11Smoke, AFocusOutsideTheHostsWindowGetsTheKeyboardBackOnlyWhereItIsTheHosts)
 {
-    TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
-    xcb_connection_t* c = test_->get();
-    X11::XcbWindow elsewhere(*test_, 0, 500, 30, 80, 80, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE, false);
-    elsewhere.map();
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, elsewhere.id(), XCB_CURRENT_TIME);
-    sync();
-    ASSERT_EQ(host.serverFocus(), elsewhere.id());
-    editor_.uses = [](const AmbriKeyCode&) { return false; };
-    moveTo(50, 40);
-    fake(XCB_BUTTON_PRESS, 1);
-    fake(XCB_BUTTON_RELEASE, 1);
+    X11::XcbConnection otherApplication(VirtualDisplay::display.c_str());
+    ASSERT_TRUE(otherApplication.ok());
+    const struct {
+        X11::XcbConnection* maker;
+        bool hosts;
+        const char* name;
+    } rows[] = {{test_.get(), true, "another top-level window of the host's"},
+                {&otherApplication, false, "another application's window"}};
     const uint8_t space = test_->keycodeOf(XKB_KEY_space);
-    ASSERT_TRUE(pumpAndRead(host, [&] { return host.serverFocus() == x11_->window(); })) << "the click took no keyboard";
-    key(XKB_KEY_space);
-    EXPECT_TRUE(pumpAndRead(host, [&] { return host.releases(space) == 1; }));
-    EXPECT_EQ(host.keysAt(elsewhere.id()), 0);
-    EXPECT_EQ(host.serverFocus(), parent_->id());
+    editor_.uses = [](const AmbriKeyCode&) { return false; };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
+        X11::XcbWindow elsewhere(*row.maker, 0, 500, 30, 80, 80, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                                 false);
+        elsewhere.map();
+        sync(); // the host has set its focus first
+        xcb_set_input_focus(row.maker->get(), XCB_INPUT_FOCUS_POINTER_ROOT, elsewhere.id(), XCB_CURRENT_TIME);
+        TestSupport::syncX({row.maker->get()});
+        ASSERT_EQ(host.serverFocus(), elsewhere.id());
+        // Keys at the window, whichever connection made it.
+        int otherKeys = 0;
+        auto keysElsewhere = [&] {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(otherApplication.get())) {
+                const uint8_t type = e->response_type & 0x7f;
+                otherKeys += type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
+                std::free(e);
+            }
+            return otherKeys + host.keysAt(elsewhere.id());
+        };
+        moveTo(50, 40);
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.serverFocus() == x11_->window(); })) << "the click took no keyboard";
+        key(XKB_KEY_space);
+        EXPECT_TRUE(pumpAndRead(host, [&] { return host.presses(space) + host.releases(space) + keysElsewhere() == 2; }));
+        EXPECT_EQ(keysElsewhere(), row.hosts ? 2 : 0);
+        EXPECT_EQ(host.presses(space), row.hosts ? 0 : 1);
+        EXPECT_EQ(host.serverFocus(), row.hosts ? elsewhere.id() : parent_->id());
+    }
 }
 
 TEST_F(X11Smoke, FilesDroppedWithXdnd)
