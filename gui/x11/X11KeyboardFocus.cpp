@@ -9,6 +9,9 @@ namespace {
 
 // Deeper than any real window tree; a bound for walks up a tree that may change under them.
 constexpr int kMaxDepth = 64;
+// Focus requests a click may win back: the window manager's and the host's answer to it, and one more. A
+// host that keeps answering gets the keyboard after that, rather than the two passing it to and fro.
+constexpr int kMaxRetakes = 3;
 
 bool isWindow(xcb_window_t window)
 {
@@ -42,6 +45,8 @@ void KeyboardFocus::take(xcb_timestamp_t time)
     }
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, editor_, time);
     holds_ = true;
+    takeTime_ = time;
+    retakes_ = 0;
 }
 
 void KeyboardFocus::lost(const xcb_focus_out_event_t& event)
@@ -50,7 +55,35 @@ void KeyboardFocus::lost(const xcb_focus_out_event_t& event)
     if (event.mode == XCB_NOTIFY_MODE_GRAB || event.mode == XCB_NOTIFY_MODE_UNGRAB ||
         event.detail == XCB_NOTIFY_DETAIL_INFERIOR || event.detail == XCB_NOTIFY_DETAIL_POINTER)
         return;
+    if (holds_ && retake())
+        return;
     holds_ = false;
+}
+
+bool KeyboardFocus::retake()
+{
+    // The host may answer the click (WM_TAKE_FOCUS) with a focus of its own stamped with the click's time,
+    // after the editor took it. Asked for again with that time, the focus comes back from that answer only:
+    // the server ignores a request older than the last focus change, so any later change of the host's stands.
+    if (takeTime_ == XCB_CURRENT_TIME || retakes_ == kMaxRetakes)
+        return false;
+    xcb_connection_t* c = connection_.get();
+    Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!now || !isWindow(now->focus))
+        return false;
+    if (now->focus == editor_)
+        return true; // won back already
+    if (!isHostsOwn(now->focus))
+        return false;
+    ++retakes_;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, editor_, takeTime_);
+    Reply<xcb_get_input_focus_reply_t> after(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!after || after->focus != editor_)
+        return false;
+    // The keyboard goes back where the host put it for this click, as where its answer came first.
+    previous_ = now->focus;
+    previousRevert_ = now->revert_to;
+    return true;
 }
 
 void KeyboardFocus::used(const xcb_key_press_event_t& event)

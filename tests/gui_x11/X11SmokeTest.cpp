@@ -597,8 +597,10 @@ TEST_F(X11Smoke, KeysTheEditorDoesNotUseGoOnToTheHost)
         EXPECT_EQ(host.presses(s, XCB_MOD_MASK_CONTROL), 2);
         EXPECT_EQ(host.serverFocus(), host.focus());
 
-        // The host takes the keyboard back itself: keys X still brings to the editor are the host's too.
+        // The host takes the keyboard back itself: keys X still brings to the editor are the host's too. Later
+        // than the click: a change stamped with the click's own time is the host's answer to it.
         click();
+        host.letTimePass();
         xcb_set_input_focus(test_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, host.focus(), XCB_CURRENT_TIME);
         key(XKB_KEY_Up);
         ASSERT_TRUE(pumpAndRead(host, [&] { return host.releases(up) == 2; })) << ::testing::PrintToString(log_);
@@ -703,7 +705,10 @@ TEST_F(X11Smoke, TwoEditorsInOneHostWindowNeverHandKeysToEachOther)
         fakeBoth(XCB_BUTTON_RELEASE, 1);
         EXPECT_TRUE(pumpBoth([&] { return host.serverFocus() == frame->window(); })) << "the click took no keyboard";
     };
+    // Each key later than the clicks before it, as a user's is: a focus change stamped with a click's own
+    // time may be the host's answer to that click.
     auto press = [&](uint32_t keysym) {
+        host.letTimePass();
         fakeBoth(XCB_KEY_PRESS, test_->keycodeOf(keysym));
         fakeBoth(XCB_KEY_RELEASE, test_->keycodeOf(keysym));
     };
@@ -734,6 +739,186 @@ TEST_F(X11Smoke, TwoEditorsInOneHostWindowNeverHandKeysToEachOther)
     EXPECT_FALSE(logged("key 0 12 0")) << "B handed Up to A";
     EXPECT_EQ(host.presses(up), 1);
     other.close();
+}
+
+// Under a click-to-focus window manager a click in the host's window brings the host WM_TAKE_FOCUS with the
+// click's time, and the host answers by putting its focus back on a window of its own with that time (a Qt
+// host on its top-level, a GTK host on a small child). Whether the answer reaches the server before the
+// editor's own take or after it, the clicked editor keeps the keyboard, click after click, in a host window
+// that was active or not, and a key it does not use gives the keyboard back where the host put it. A later
+// focus change of the host's, at the current time or for a later click in its window, still takes the
+// keyboard back.
+TEST_F(X11Smoke, AHostsAnswerToTheClickLeavesTheKeyboardWithTheEditor)
+{
+    using Focus = TestSupport::StandInHost::Focus;
+    const struct {
+        Focus focus;
+        bool answerFirst;
+        bool active;
+        bool laterClick;
+        const char* name;
+    } rows[] = {
+        {Focus::OnHostWindow, false, false, false, "Qt-like, answer after the take, inactive; then the current time"},
+        {Focus::OnHostWindow, true, false, true, "Qt-like, answer first, inactive; then a later click"},
+        {Focus::OnHostWindow, false, true, true, "Qt-like, answer after the take, active; then a later click"},
+        {Focus::OnHostWindow, true, true, false, "Qt-like, answer first, active; then the current time"},
+        {Focus::OnChild, false, false, true, "GTK-like, answer after the take, inactive; then a later click"},
+        {Focus::OnChild, true, false, false, "GTK-like, answer first, inactive; then the current time"},
+        {Focus::OnChild, false, true, false, "GTK-like, answer after the take, active; then the current time"},
+        {Focus::OnChild, true, true, true, "GTK-like, answer first, active; then a later click"},
+    };
+    // Another application's window, which holds the focus while the host's window is inactive.
+    X11::XcbConnection otherApplication(VirtualDisplay::display.c_str());
+    ASSERT_TRUE(otherApplication.ok());
+    X11::XcbWindow elsewhere(otherApplication, 0, 500, 30, 80, 80, 0, false);
+    elsewhere.map();
+    editor_.uses = [](const AmbriKeyCode& k) { return k.virt == kVKeyUp; };
+    const uint8_t up = test_->keycodeOf(XKB_KEY_Up), space = test_->keycodeOf(XKB_KEY_space);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::StandInHost host(*test_, parent_->id(), row.focus);
+        host.holdClicks();
+        // A click at a point of the host's window (in root coordinates), answered before it goes on or after.
+        auto click = [&](int x, int y) {
+            fake(XCB_MOTION_NOTIFY, 0, x, y);
+            fake(XCB_BUTTON_PRESS, 1);
+            fake(XCB_BUTTON_RELEASE, 1);
+            EXPECT_TRUE(pumpAndRead(host, [&] { return host.clickHeld(); })) << "no click held";
+            const xcb_timestamp_t time = host.clickTime();
+            if (row.answerFirst)
+                host.answerTakeFocus(time);
+            host.releaseClick();
+            return time;
+        };
+        // A click in the editor, with the host's window inactive before it or not, and the host's answer.
+        auto clickEditor = [&] {
+            if (!row.active) {
+                sync();
+                xcb_set_input_focus(otherApplication.get(), XCB_INPUT_FOCUS_POINTER_ROOT, elsewhere.id(), XCB_CURRENT_TIME);
+                TestSupport::syncX({otherApplication.get()});
+            }
+            log_.clear();
+            const xcb_timestamp_t time = click(40 + 50, 30 + 40);
+            ASSERT_TRUE(pumpAndRead(host, [&] { return logged("up 50,40 2"); })) << ::testing::PrintToString(log_);
+            sync(); // the editor's take has reached the server
+            if (!row.answerFirst) {
+                ASSERT_EQ(host.serverFocus(), x11_->window()) << "the click took no keyboard";
+                host.answerTakeFocus(time);
+                // The editor has seen the answer take the focus.
+                sync();
+                x11_->pump();
+            }
+            EXPECT_EQ(host.serverFocus(), x11_->window());
+        };
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("click " + std::to_string(i + 1));
+            clickEditor();
+            log_.clear();
+            const int before = host.presses(up);
+            key(XKB_KEY_Up);
+            ASSERT_TRUE(pumpAndRead(host, [&] { return logged("key 0 12 0") || host.presses(up) > before; }));
+            EXPECT_TRUE(logged("key 0 12 0")) << "Up did not step the views";
+            EXPECT_EQ(host.presses(up), before) << "Up went to the host";
+        }
+        // The first key the views do not use goes to the host, and the keyboard where the host put it.
+        key(XKB_KEY_space);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.releases(space) == 1; }));
+        EXPECT_EQ(host.presses(space), 1);
+        sync();
+        EXPECT_EQ(host.serverFocus(), host.focus());
+
+        clickEditor();
+        host.letTimePass();
+        if (row.laterClick) {
+            const xcb_timestamp_t later = click(40 + 360, 30 + 250); // the host's own part of its window
+            if (!row.answerFirst)
+                host.answerTakeFocus(later);
+        } else {
+            xcb_set_input_focus(test_->get(), XCB_INPUT_FOCUS_POINTER_ROOT, host.focus(), XCB_CURRENT_TIME);
+        }
+        moveTo(50, 40);
+        log_.clear();
+        const int before = host.presses(up);
+        key(XKB_KEY_Up);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return logged("key 0 12 0") || host.presses(up) > before; }));
+        EXPECT_EQ(host.presses(up), before + 1) << "the host's later focus did not take the keyboard back";
+        EXPECT_FALSE(logged("key 0 12 0"));
+        sync();
+        EXPECT_EQ(host.serverFocus(), host.focus());
+    }
+}
+
+// The editor wins the focus back only from the host's own answer to the click that gave it the keyboard,
+// and only a few times: a host that keeps answering gets the keyboard in the end, rather than the two passing
+// it to and fro; another application's focus with the click's time stands, and so does the host's after a
+// take that no click made (a text field opening).
+TEST_F(X11Smoke, OnlyAFewOfTheHostsAnswersToTheClickAreWonBack)
+{
+    const struct {
+        bool otherApplication;
+        int answers;
+        bool field;
+        bool editorKeeps;
+        const char* name;
+    } rows[] = {
+        {false, 1, false, true, "the host answers once"},
+        {false, 10, false, false, "the host answers each time the editor takes the focus back"},
+        {true, 1, false, false, "another application takes the focus with the click's time"},
+        {false, 1, true, false, "a text field took the keyboard; the host takes it at the current time"},
+    };
+    X11::XcbConnection otherApplication(VirtualDisplay::display.c_str());
+    ASSERT_TRUE(otherApplication.ok());
+    X11::XcbWindow elsewhere(otherApplication, 0, 500, 30, 80, 80, XCB_EVENT_MASK_KEY_PRESS, false);
+    elsewhere.map();
+    editor_.uses = [](const AmbriKeyCode& k) { return k.virt == kVKeyUp; };
+    const uint8_t up = test_->keycodeOf(XKB_KEY_Up);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnHostWindow);
+        host.holdClicks();
+        int pressesElsewhere = 0;
+        auto readElsewhere = [&] {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(otherApplication.get())) {
+                pressesElsewhere += (e->response_type & 0x7f) == XCB_KEY_PRESS;
+                std::free(e);
+            }
+            return pressesElsewhere;
+        };
+        FieldOwner owner;
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        if (row.field) {
+            owner.field = frame_->createOSTextEdit(&owner, editor_.green);
+            ASSERT_NE(owner.field, nullptr);
+        } else {
+            moveTo(50, 40);
+            fake(XCB_BUTTON_PRESS, 1);
+            fake(XCB_BUTTON_RELEASE, 1);
+            ASSERT_TRUE(pumpAndRead(host, [&] { return host.clickHeld(); })) << "no click held";
+            time = host.clickTime();
+            host.releaseClick();
+        }
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.serverFocus() == x11_->window(); })) << "no keyboard taken";
+        X11::XcbConnection& taker = row.otherApplication ? otherApplication : *test_;
+        const xcb_window_t to = row.otherApplication ? elsewhere.id() : host.focus();
+        for (int i = 0; i < row.answers; ++i) {
+            xcb_set_input_focus(taker.get(), XCB_INPUT_FOCUS_PARENT, to, time);
+            // The editor has seen the answer, and answered it.
+            TestSupport::syncX({taker.get()});
+            sync();
+            x11_->pump();
+        }
+        sync();
+        EXPECT_EQ(host.serverFocus(), row.editorKeeps ? x11_->window() : to);
+        if (row.field)
+            continue; // an open field takes every key X brings to the editor
+        moveTo(50, 40);
+        log_.clear();
+        key(XKB_KEY_Up);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return logged("key 0 12 0") || host.presses(up) + readElsewhere() > 0; }));
+        EXPECT_EQ(logged("key 0 12 0"), row.editorKeeps) << "where Up stepped the views";
+        EXPECT_EQ(host.presses(up), !row.editorKeeps && !row.otherApplication ? 1 : 0);
+        EXPECT_EQ(readElsewhere(), row.otherApplication ? 1 : 0);
+    }
 }
 
 // The host closes the window the keyboard went back to and keeps its focus on its window around the editor:
