@@ -62,18 +62,16 @@ void KeyboardFocus::lost(const xcb_focus_out_event_t& event)
 
 bool KeyboardFocus::retake()
 {
-    // The host may answer the click (WM_TAKE_FOCUS) with a focus of its own stamped with the click's time,
-    // after the editor took it. Asked for again with that time, the focus comes back from that answer only:
-    // the server ignores a request older than the last focus change, so any later change of the host's stands.
-    if (takeTime_ == XCB_CURRENT_TIME || retakes_ == kMaxRetakes)
-        return false;
     xcb_connection_t* c = connection_.get();
     Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     if (!now || !isWindow(now->focus))
         return false;
     if (now->focus == editor_)
-        return true; // won back already
-    if (!isHostsOwn(now->focus))
+        return true; // back already
+    // The host may answer the click (WM_TAKE_FOCUS) with a focus of its own stamped with the click's time,
+    // after the editor took it. Asked for again with that time, the focus comes back from that answer only:
+    // the server ignores a request older than the last focus change, so any later change of the host's stands.
+    if (takeTime_ == XCB_CURRENT_TIME || retakes_ == kMaxRetakes || !isHostsOwn(now->focus))
         return false;
     ++retakes_;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, editor_, takeTime_);

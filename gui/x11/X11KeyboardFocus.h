@@ -62,8 +62,8 @@ private:
     // Whether the window was made by the X client that made the host's window holding the editor.
     bool isHostsClient(xcb_window_t window) const;
     bool isEditorWindow(xcb_window_t window) const;
-    // Asks for the focus again with the time of the click that took it, where the host's own window has it
-    // now; true where the editor has it again.
+    // Whether the editor has the focus again, asking for it with the time of the click that took it where
+    // the host's own window has it now.
     bool retake();
     // The window's parent; XCB_WINDOW_NONE at the root or for a window that is gone.
     xcb_window_t parentOf(xcb_window_t window) const;

@@ -11,6 +11,7 @@
 #include "gui/x11/CFrameX11.h"
 #include "gui/x11/XcbConnection.h"
 #include "gui/x11/XcbWindow.h"
+#include "platform/alerts/AlertPresenter.h"
 #include "FakeInput.h"
 #include "StandInHost.h"
 #include "VirtualDisplay.h"
@@ -441,6 +442,56 @@ TEST_F(X11Smoke, MenuIsChosenWithTheKeyboard)
         EXPECT_EQ(background, 0xF0F0F0u) << "the menu is drawn by the toolkit";
         sync();
         EXPECT_EQ(popupWindow(*test_), 0u) << "the menu's windows are gone";
+    }
+}
+
+// The editor's own pop-up menu and question box grab the keyboard while they are open; they only lend it. After
+// each closes, the clicked views still get Up, and no key reaches the host.
+TEST_F(X11Smoke, TheEditorKeepsTheKeyboardThroughItsOwnMenuAndQuestion)
+{
+    const struct {
+        bool menu;
+        const char* name;
+    } rows[] = {{true, "pop-up menu"}, {false, "question box"}};
+    editor_.uses = [](const AmbriKeyCode& k) { return k.virt == kVKeyUp; };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::StandInHost host(*test_, parent_->id(), TestSupport::StandInHost::Focus::OnChild);
+        moveTo(50, 40);
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+        ASSERT_TRUE(pumpAndRead(host, [&] { return host.serverFocus() == x11_->window(); })) << "the click took no keyboard";
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("opened " + std::to_string(i + 1));
+            bool closing = false;
+            const TestSupport::Deadline deadline;
+            x11_->setModalHook([&] {
+                sync();
+                const bool open = row.menu ? popupWindow(*test_) != 0 : x11_->openAlert() != nullptr;
+                if (open && !closing) {
+                    closing = true;
+                    key(XKB_KEY_Escape);
+                } else if (!closing && deadline.passed()) {
+                    closing = true;
+                    ADD_FAILURE() << "it never showed";
+                    key(XKB_KEY_Escape);
+                }
+            });
+            if (row.menu) {
+                EXPECT_FALSE(frame_->popUpMenu(sampleMenu()).chosen());
+            } else {
+                Platform::Alert alert;
+                alert.title = "Keep the changes?";
+                alert.buttons = {"Cancel", "Ok"};
+                EXPECT_EQ(x11_->runAlert(alert), 0);
+            }
+            x11_->setModalHook(nullptr);
+            log_.clear();
+            key(XKB_KEY_Up);
+            EXPECT_TRUE(pumpAndRead(host, [&] { return logged("key 0 12 0") || !host.keys.empty(); }));
+            EXPECT_TRUE(logged("key 0 12 0")) << "Up did not step the views";
+            EXPECT_TRUE(host.keys.empty()) << "a key reached the host";
+        }
     }
 }
 
