@@ -145,7 +145,7 @@ public:
         xcb_connection_t* c = test_.get();
         Ambri::X11::Reply<xcb_get_input_focus_reply_t> reply(
             xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        return reply ? reply->focus : XCB_WINDOW_NONE;
+        return reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
     }
 
     std::vector<Key> keys;
