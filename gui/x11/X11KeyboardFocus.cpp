@@ -148,8 +148,8 @@ bool KeyboardFocus::isHostsClient(xcb_window_t window) const
 {
     // The ids one client makes share the bits outside the resource id mask; the window that holds the editor
     // is the host's. The root window is no one's.
-    const uint32_t mask = xcb_get_setup(connection_.get())->resource_id_mask;
-    return host_ != connection_.screen()->root && ((window ^ host_) & ~mask) == 0;
+    const xcb_setup_t* setup = xcb_get_setup(connection_.get()); // null once the connection broke
+    return setup && host_ != connection_.screen()->root && ((window ^ host_) & ~setup->resource_id_mask) == 0;
 }
 
 bool KeyboardFocus::isEditorWindow(xcb_window_t window) const
