@@ -348,7 +348,7 @@ TEST_F(X11Smoke, AHostsAnswerToTheClickLeavesTheKeyboardWithTheEditor)
         clickEditor();
         host.letTimePass();
         if (row.laterClick) {
-            const xcb_timestamp_t later = click(40 + 360, 30 + 250); // the host's own part of its window
+            const xcb_timestamp_t later = click(40 + 360, 30 + 250); // in the host's window, beside the editor
             if (!row.answerFirst)
                 host.answerTakeFocus(later);
         } else {
