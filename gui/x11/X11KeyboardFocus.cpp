@@ -9,6 +9,9 @@ namespace {
 
 // Deeper than any real window tree; a bound for walks up a tree that may change under them.
 constexpr int kMaxDepth = 64;
+// Focus requests a click may win back: the window manager's and the host's answer to it, and one more. A
+// host that keeps answering gets the keyboard after that, rather than the two passing it to and fro.
+constexpr int kMaxRetakes = 3;
 
 bool isWindow(xcb_window_t window)
 {
@@ -42,6 +45,8 @@ void KeyboardFocus::take(xcb_timestamp_t time)
     }
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, editor_, time);
     holds_ = true;
+    takeTime_ = time;
+    retakes_ = 0;
 }
 
 void KeyboardFocus::lost(const xcb_focus_out_event_t& event)
@@ -50,7 +55,33 @@ void KeyboardFocus::lost(const xcb_focus_out_event_t& event)
     if (event.mode == XCB_NOTIFY_MODE_GRAB || event.mode == XCB_NOTIFY_MODE_UNGRAB ||
         event.detail == XCB_NOTIFY_DETAIL_INFERIOR || event.detail == XCB_NOTIFY_DETAIL_POINTER)
         return;
+    if (holds_ && retake())
+        return;
     holds_ = false;
+}
+
+bool KeyboardFocus::retake()
+{
+    xcb_connection_t* c = connection_.get();
+    Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!now || !isWindow(now->focus))
+        return false;
+    if (now->focus == editor_)
+        return true; // back already
+    // The host may answer the click (WM_TAKE_FOCUS) with a focus of its own stamped with the click's time,
+    // after the editor took it. Asked for again with that time, the focus comes back from that answer only:
+    // the server ignores a request older than the last focus change, so any later change of the host's stands.
+    if (takeTime_ == XCB_CURRENT_TIME || retakes_ == kMaxRetakes || !isHostsOwn(now->focus))
+        return false;
+    ++retakes_;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, editor_, takeTime_);
+    Reply<xcb_get_input_focus_reply_t> after(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!after || after->focus != editor_)
+        return false;
+    // The keyboard goes back where the host put it for this click, as where its answer came first.
+    previous_ = now->focus;
+    previousRevert_ = now->revert_to;
+    return true;
 }
 
 void KeyboardFocus::used(const xcb_key_press_event_t& event)
@@ -77,9 +108,10 @@ void KeyboardFocus::handOn(const xcb_key_press_event_t& event)
             xcb_set_input_focus(c, previousRevert_, XCB_INPUT_FOCUS_POINTER_ROOT, event.time);
         }
     }
-    send(event, to, XCB_EVENT_MASK_KEY_PRESS);
+    handedTo_ = deliver(event, to, XCB_EVENT_MASK_KEY_PRESS);
     handedOn_.set(event.detail);
-    handedTo_ = to;
+    if (handedTo_ != to)
+        previous_ = host_;
 }
 
 bool KeyboardFocus::handOnRelease(const xcb_key_release_event_t& event)
@@ -87,7 +119,7 @@ bool KeyboardFocus::handOnRelease(const xcb_key_release_event_t& event)
     if (!handedOn_.test(event.detail))
         return false;
     handedOn_.reset(event.detail);
-    send(event, handedTo_, XCB_EVENT_MASK_KEY_RELEASE);
+    handedTo_ = deliver(event, handedTo_, XCB_EVENT_MASK_KEY_RELEASE);
     return true;
 }
 
@@ -109,7 +141,15 @@ bool KeyboardFocus::isHostsOwn(xcb_window_t window) const
         if (at == top)
             return true;
     }
-    return false;
+    return isHostsClient(window);
+}
+
+bool KeyboardFocus::isHostsClient(xcb_window_t window) const
+{
+    // The ids one client makes share the bits outside the resource id mask; the window that holds the editor
+    // is the host's. The root window is no one's.
+    const xcb_setup_t* setup = xcb_get_setup(connection_.get()); // null once the connection broke
+    return setup && host_ != connection_.screen()->root && ((window ^ host_) & ~setup->resource_id_mask) == 0;
 }
 
 bool KeyboardFocus::isEditorWindow(xcb_window_t window) const
@@ -127,7 +167,16 @@ xcb_window_t KeyboardFocus::parentOf(xcb_window_t window) const
     return tree && tree->parent != tree->root ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-void KeyboardFocus::send(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask)
+xcb_window_t KeyboardFocus::deliver(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask)
+{
+    // The window the keyboard went back to may have gone since (the host closed it): the key is not lost.
+    if (send(event, to, mask) || to == host_)
+        return to;
+    send(event, host_, mask);
+    return host_;
+}
+
+bool KeyboardFocus::send(const xcb_key_press_event_t& event, xcb_window_t to, uint32_t mask)
 {
     xcb_connection_t* c = connection_.get();
     xcb_key_press_event_t copy = event;
@@ -140,8 +189,9 @@ void KeyboardFocus::send(const xcb_key_press_event_t& event, xcb_window_t to, ui
     copy.event_x = at ? at->dst_x : 0;
     copy.event_y = at ? at->dst_y : 0;
     // Propagated: the window's ancestors take it where the window itself does not ask for keys.
-    xcb_send_event(c, 1, to, mask, reinterpret_cast<const char*>(&copy));
-    connection_.flush();
+    Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_send_event_checked(c, 1, to, mask, reinterpret_cast<const char*>(&copy))));
+    return !error;
 }
 
 } // namespace X11
