@@ -68,7 +68,7 @@ CFXVorlane::SequencerSettings CStepSequencerMatrix::shownSettings() const
     if (effect_)
         return effect_->getSequencerSettings();
     return {sequencer_->numSteps.load(kRelaxed), sequencer_->storedOffset.load(kRelaxed),
-            sequencer_->resolution.load(kRelaxed)};
+            sequencer_->resolution.load(kRelaxed), sequencer_->currentStep.load(kRelaxed)};
 }
 
 int CStepSequencerMatrix::offsetCell() const
@@ -106,7 +106,7 @@ void CStepSequencerMatrix::draw(CDrawContext* context)
     const int x0 = int(originRect_.left);
     const int y0 = int(originRect_.top);
     const int steps = clampedSteps(shown.numSteps);
-    const int current = sequencer_->currentStep.load(kRelaxed);
+    const int current = shown.currentStep;
     const int offsetIndex = offsetCellOf(shown);
     const float offsetValue = -shown.storedOffset;
     const CColor offsetColour = offsetValue < 0.0f ? MakeCColor(237, 28, 36, 255) : MakeCColor(181, 230, 29, 255);

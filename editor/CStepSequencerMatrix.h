@@ -5,7 +5,8 @@
 // whose fields are atomics: a pattern edit is an atomic store on the user-interface thread, which the
 // audio thread reads without a lock. Every value read from the record is clamped before it picks a cell.
 // With its effect set, the length, offset and resolution come from the effect's parameters as they are
-// now: the record takes them only at the next audio block, which a stopped host may never send.
+// now (and the played step is 0 once the sequencer is switched off): the record takes them only at the
+// next audio block, which a stopped host may never send.
 //
 // Threads: everything on the user-interface thread. The audio thread writes the current step; the
 // editor's idle turns its report into a redraw of this view (markDirtyFromAnyThread).

@@ -201,13 +201,16 @@ CFXVorlane::SequencerSettings CFXVorlane::getSequencerSettings() const
     Zentil::ParameterProperty* length = mParams[kVorSeqLength];
     Zentil::ParameterProperty* offset = mParams[kVorSeqOffset];
     Zentil::ParameterProperty* resolution = mParams[kVorSeqResolution];
-    if (!length || !offset || !resolution)
+    Zentil::ParameterProperty* on = mParams[kVorSeqOnOff];
+    const int32_t step = mSequencer.currentStep.load(kRelaxed);
+    if (!length || !offset || !resolution || !on)
         return {mSequencer.numSteps.load(kRelaxed), mSequencer.storedOffset.load(kRelaxed),
-                mSequencer.resolution.load(kRelaxed)};
+                mSequencer.resolution.load(kRelaxed), step};
     // The values parameterChanged posts, through the rules the audio side applies them with.
     const float r = resolution->getCurrentValueModified(mModValues[kVorSeqResolution]);
+    const bool stays = on->getCurrentValueModified(mModValues[kVorSeqOnOff]) > 0.5f;
     return {stepCountFor(length->getCurrentValue(), stepsPerBeatFor(r)),
-            -offset->getCurrentValueModified(mModValues[kVorSeqOffset]), resolutionIndexFor(r)};
+            -offset->getCurrentValueModified(mModValues[kVorSeqOffset]), resolutionIndexFor(r), stays ? step : 0};
 }
 
 void CFXVorlane::getPattern(int32_t out[kMaxSteps]) const

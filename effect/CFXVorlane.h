@@ -80,12 +80,14 @@ public:
 
     SEQUENCER_INFO& getSequencer() { return mSequencer; }
     // The step count, stored offset and resolution that the sequencer parameters set now, as the record
-    // takes them at the audio side's next block. The editor draws from them, so a change shows before a
-    // block applies it, or with no blocks at all. Any thread.
+    // takes them at the audio side's next block, and the step being played (0 once the sequencer is
+    // switched off, as that block sets it). The editor draws from them, so a change shows before a block
+    // applies it, or with no blocks at all. Any thread.
     struct SequencerSettings {
         int32_t numSteps;
         float storedOffset;
         int32_t resolution;
+        int32_t currentStep;
     };
     SequencerSettings getSequencerSettings() const;
     void getPattern(int32_t out[kMaxSteps]) const;

@@ -33,6 +33,7 @@ struct HostChange {
     Where where;
     std::vector<Setting> start;   // both windows, before the editor shows
     std::vector<Setting> changed; // by the host, with the editor open
+    bool played = false;          // the sequencer's step had moved on (the transport ran before)
 };
 
 std::string fx(const char* suffix)
@@ -125,6 +126,7 @@ TEST(HostChange, TheEditorShowsAtTheNextIdleWhatTheHostChanged)
         {"offset", Where::kSequencer, {{"SeqLength", 3}}, {{"SeqOffset", -0.25f}}},
         {"length and offset at once", Where::kSequencer, {{"SeqOffset", 0.125f}}, {{"SeqLength", 5}, {"SeqOffset", 0.25f}}},
         {"sequencer on", Where::kSequencer, {}, {{"SeqOnOff", 1}}},
+        {"sequencer off after it played", Where::kSequencer, {{"SeqOnOff", 1}}, {{"SeqOnOff", 0}}, true},
         {"resolution and length behind the curves", Where::kBehindCurves, {{"SeqOffset", 0.25f}},
          {{"SeqResolution", 4}, {"SeqLength", 2}}},
         {"cross-fade", Where::kSystemPage, {}, {{"CFXFade", 0.3f}}},
@@ -139,6 +141,8 @@ TEST(HostChange, TheEditorShowsAtTheNextIdleWhatTheHostChanged)
             EditorShot::EditorWindow open;
             setPattern(open);
             setAll(open, c.start);
+            if (c.played)
+                effectOf(open).getSequencer().currentStep.store(13);  // where playing left it
             if (blocks)
                 open.playSilentBlocks(2);
             if (c.where == Where::kSystemPage)

@@ -224,6 +224,16 @@ TEST(VorlaneEffect, SequencerSettingsFollowTheParametersAtOnceAndTheRecordAtTheN
         EXPECT_EQ(fx.getSequencer().storedOffset.load(), now.storedOffset);
         EXPECT_EQ(fx.getSequencer().resolution.load(), now.resolution);
     }
+    // The played step: the record's while the sequencer is on, 0 as soon as it is switched off.
+    setParam(fx, kVorSeqOnOff, 1.0f);
+    fx.applyPendingChanges();
+    fx.getSequencer().currentStep.store(13);
+    EXPECT_EQ(fx.getSequencerSettings().currentStep, 13);
+    setParam(fx, kVorSeqOnOff, 0.0f);
+    EXPECT_EQ(fx.getSequencerSettings().currentStep, 0);
+    EXPECT_EQ(fx.getSequencer().currentStep.load(), 13) << "the record waits for the block";
+    fx.applyPendingChanges();
+    EXPECT_EQ(fx.getSequencer().currentStep.load(), 0);
 }
 
 TEST(VorlaneEffect, MainThreadStopTakesEffectAtTheNextBlock)
